@@ -1,0 +1,147 @@
+#include "app/controls.h"
+
+#include <QLineEdit>
+#include <QPainter>
+#include <QStyleOptionButton>
+#include <QStylePainter>
+
+#include <algorithm>
+
+namespace ktr {
+
+void name_control(QObject* control, const char* name)
+{
+    control->setObjectName(QString::fromLatin1(name));
+    control->setProperty("ktr_control", true);
+}
+
+bool is_named_control(const QObject* object)
+{
+    return object->property("ktr_control").toBool();
+}
+
+QScrollBar* make_scroll_bar(QWidget* parent, Qt::Orientation orientation, int start_value,
+                            int end_value, int small_step, int large_step)
+{
+    auto* bar = new QScrollBar(orientation, parent);
+    bar->setRange(std::min(start_value, end_value), std::max(start_value, end_value));
+    // A bar whose larger value sits at its top or left end is shown and
+    // operated the other way round; its values stay as they are.
+    const bool reversed = start_value > end_value;
+    bar->setInvertedAppearance(reversed);
+    bar->setInvertedControls(reversed);
+    bar->setSingleStep(small_step);
+    bar->setPageStep(large_step);
+    return bar;
+}
+
+int scroll_start_value(const QScrollBar* bar)
+{
+    return bar->invertedAppearance() ? bar->maximum() : bar->minimum();
+}
+
+int scroll_end_value(const QScrollBar* bar)
+{
+    return bar->invertedAppearance() ? bar->minimum() : bar->maximum();
+}
+
+QSize WrapButton::sizeHint() const { return QPushButton::sizeHint(); }
+
+void WrapButton::paintEvent(QPaintEvent*)
+{
+    QStylePainter p(this);
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    const QString caption = option.text;
+    option.text.clear();
+    p.drawControl(QStyle::CE_PushButton, option);
+    const QRect inner = rect().adjusted(2, 1, -2, -1);
+    p.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
+    p.drawText(inner, Qt::AlignCenter | Qt::TextWordWrap, caption);
+}
+
+int StateCheckBox::state_value() const
+{
+    switch (checkState()) {
+    case Qt::Checked: return 1;
+    case Qt::PartiallyChecked: return 2;
+    default: return 0;
+    }
+}
+
+void StateCheckBox::set_state_value(int value)
+{
+    setCheckState(value == 2 ? Qt::PartiallyChecked : value == 1 ? Qt::Checked : Qt::Unchecked);
+}
+
+void StateCheckBox::nextCheckState()
+{
+    setCheckState(checkState() == Qt::Unchecked ? Qt::Checked : Qt::Unchecked);
+}
+
+ListCombo::ListCombo(QWidget* parent) : QComboBox(parent)
+{
+    setEditable(true);
+    setInsertPolicy(QComboBox::NoInsert);
+    connect(lineEdit(), &QLineEdit::textEdited, this, [this](const QString& text) {
+        typed_ = true;
+        emit text_typed(text);
+    });
+    connect(this, &QComboBox::activated, this, [this](int index) {
+        typed_ = false;
+        emit list_index_set(index);
+    });
+}
+
+void ListCombo::set_list_index(int index)
+{
+    const int before = list_index();
+    typed_ = false;
+    if (index < 0) {
+        setCurrentIndex(-1);
+        setEditText(QString());
+    } else {
+        setCurrentIndex(index);
+        // A typed text over the same item goes back to the item's text.
+        setEditText(itemText(index));
+    }
+    if (list_index() != before) emit list_index_set(list_index());
+}
+
+void ListCombo::set_text(const QString& text)
+{
+    setEditText(text);
+}
+
+Swatch::Swatch(QWidget* parent, std::int32_t fill_rgb) : QWidget(parent), fill_(fill_rgb) {}
+
+void Swatch::set_fill_rgb(std::int32_t rgb)
+{
+    fill_ = rgb;
+    update();
+}
+
+void Swatch::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(Qt::black, 1));
+    p.setBrush(colour_from_rgb(fill_));
+    p.drawEllipse(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
+}
+
+QColor colour_from_rgb(std::int32_t bgr)
+{
+    const auto v = static_cast<std::uint32_t>(bgr);
+    return QColor(static_cast<int>(v & 0xFF), static_cast<int>((v >> 8) & 0xFF),
+                  static_cast<int>((v >> 16) & 0xFF));
+}
+
+std::int32_t rgb_from_colour(const QColor& colour)
+{
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(colour.red()) |
+                                     (static_cast<std::uint32_t>(colour.green()) << 8) |
+                                     (static_cast<std::uint32_t>(colour.blue()) << 16));
+}
+
+}  // namespace ktr

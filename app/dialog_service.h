@@ -1,0 +1,85 @@
+// The window's one common dialog: every file, colour and printer dialog and
+// every message box of the program goes through it. When a script drives the
+// program, the answers come from a queue instead of a person.
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <vector>
+
+class QWidget;
+
+namespace ktr {
+
+enum class DialogKind { file, message, color, printer };
+const char* dialog_kind_name(DialogKind kind);
+
+// One dialog or message box as it was shown, for the state dump.
+struct DialogRecord {
+    DialogKind kind;
+    QString title;
+    QString text;
+    QStringList buttons;
+    QString filter;
+    QString answer;
+};
+
+enum class MessageButtons { ok, yes_no_cancel };
+enum class MessageIcon { information, question, warning, critical };
+enum class MessageReply { ok, yes, no, cancel };
+
+class CommonDialog : public QObject {
+    Q_OBJECT
+public:
+    explicit CommonDialog(QWidget* owner);
+
+    // From now on answers come from the queue; a dialog with no answer
+    // queued is answered as cancelled and remembered as unanswered.
+    void use_script_answers() { scripted_ = true; }
+    bool scripted() const { return scripted_; }
+    void queue_answer(DialogKind kind, const QString& answer);
+    // The first dialog that found no answer queued, if any (then cleared).
+    std::optional<QString> take_unanswered();
+
+    // The name the file dialogs offer next: the name returned or given last.
+    QString file_name() const { return file_name_; }
+    void set_file_name(const QString& name) { file_name_ = name; }
+
+    // File dialogs. `filter` is in the program's form "DATA FILES (*.trc) | *.trc".
+    // Return the chosen name, or an empty one when cancelled.
+    QString show_open(const QString& filter, int filter_index = 1, const QString& title = {});
+    QString show_save(const QString& filter, const QString& title = {});
+
+    // The colour chooser: the colour chosen, 0x00BBGGRR, or nothing when cancelled.
+    std::optional<std::int32_t> show_color();
+
+    // The printer chooser; true when a printer was confirmed.
+    bool show_printer(const QString& title);
+
+    MessageReply message(const QString& text, const QString& title, MessageButtons buttons,
+                         MessageIcon icon);
+
+    const std::vector<DialogRecord>& history() const { return history_; }
+
+private:
+    std::optional<QString> next_answer(DialogKind kind, const DialogRecord& shown);
+    QString show_file(bool save, const QString& filter, int filter_index, const QString& title);
+
+    QWidget* owner_;
+    bool scripted_ = false;
+    std::deque<std::pair<DialogKind, QString>> answers_;
+    std::optional<QString> unanswered_;
+    QString file_name_;
+    std::optional<std::int32_t> last_colour_;
+    std::vector<DialogRecord> history_;
+};
+
+// "DATA FILES (*.trc) | *.trc" as a Qt name filter: "DATA FILES (*.trc)".
+QString qt_name_filter(const QString& program_filter);
+
+}  // namespace ktr

@@ -1,0 +1,305 @@
+// The main window of the program: its controls, the instrument state, and the
+// handlers of every command. The handlers are procedures over the state and
+// the controls; they are defined in the file of their subsystem (adapter/,
+// traces/, display/, settings/, files/, output/), this class only gathers them.
+#pragma once
+
+#include <QImage>
+#include <QMainWindow>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+
+#include "app/command_line.h"
+#include "app/instrument_state.h"
+
+class QAction;
+class QDateTime;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QMenu;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+class QScrollBar;
+class QTimer;
+
+namespace ktr {
+
+class AboutBox;
+class CommonDialog;
+class DisplaySurface;
+class ListCombo;
+class StateCheckBox;
+class Swatch;
+class WrapButton;
+
+// A moment in the window's general date form: the date, then the time of day.
+QString general_date_text(const QDateTime& moment);
+
+class MainWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit MainWindow(const CommandLine& options, QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    // The load handler: the start-up sequence. Runs once, before the event
+    // loop first processes the window.
+    void Form_Load();
+
+    InstrumentState& state() { return *state_; }
+    const InstrumentState& state() const { return *state_; }
+    CommonDialog& common_dialog() { return *CommonDialog1_; }
+    DisplaySurface& display() { return *Picture1_; }
+    // The hidden picture stores: the background of every redraw and the
+    // clean graticule.
+    const QImage& background_store() const { return Picture2_; }
+    const QImage& graticule_store() const { return Picture3_; }
+    // Sweeps captured since start (scripts wait on it).
+    std::uint64_t sweeps_captured() const { return sweeps_captured_; }
+
+    // Size of the client area below the menu bar, in pixels.
+    static constexpr int client_width = 634;   // 9510 twips
+    static constexpr int client_height = 405;  // 6075 twips
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void build_controls();
+    void build_menus();
+    void connect_handlers();
+
+    // Start-up and window (app/)
+    void vert_offset_Click();
+    void Command7_Click();
+    void Information_Click();
+    void Command2_Click();
+    void Explain_Click();
+
+    // Run/pause loop and redraw cycle (app/run_loop.cpp)
+    void RUN_BUTTON_Click();
+    void STOP_BUTTON_Click();
+    void Timer1_Timer();
+    void step_program();
+
+    // Unsaved-display guard, New and Exit (app/unsaved_guard.cpp)
+    int check_unsaved();
+    void file_new_Click();
+    void File_exit_Click();
+
+    // Adapter link (adapter/)
+    void read_byte();
+    void test_port();
+    void LPT1_address_Click();
+    void LPT2_address_Click();
+    void LPT3_address_Click();
+    void no_LDX_Click();
+    void Command6_Click();
+    void get_sweep();
+
+    // Trace modes and memories (traces/)
+    void Store_traces();
+    void Command22_Click();  // trace A CLEAR-WRITE
+    void Command30_Click();  // trace A BLANK
+    void Command18_Click();  // trace A VIEW
+    void Command29_Click();  // trace A MAX HOLD
+    void Command5_Click();   // trace A MIN HOLD
+    void Command23_Click();  // trace B CLEAR-WRITE
+    void Command3_Click();   // trace B BLANK
+    void Command19_Click();  // trace B VIEW
+    void Command20_Click();  // trace B MAX HOLD
+    void Command4_Click();   // trace B MIN HOLD
+
+    // Display (display/)
+    void draw_traces();
+    void draw_Trace_a();
+    void draw_peak_detected_a();
+    void draw_stored_trace_a();
+    void draw_trace_b();
+    void draw_peak_detected_b();
+    void draw_stored_trace_b();
+    void draw_Trace_c();
+    void HScroll5_Change();
+    void HScroll6_Change();
+    void HScroll3_Change();
+    void HScroll7_Change();
+    void Option3_Click(int index);
+    void Option1_Click(int index);
+    void VScroll1_Change();
+    void VScroll3_Change();
+    void VScroll2_Change();
+    void VScroll4_Change();
+    void HScroll1_Change();
+    void Check1_Click();
+    void a_color_Click();
+    void b_color_Click();
+    void line_color_Click();
+    void Picture1_MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, double x, double y);
+    void Picture1_MouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers shift, double x, double y);
+    void Picture1_MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, double x, double y);
+
+    // Frequency axis and reference level (settings/)
+    void Combo1_Click();
+    void set_start_stop();
+    void Text5_Change();
+    void Text7_Change();
+    void HScroll4_Change();
+    void Option2_Click(int index);
+    void Combo2_Change();
+
+    // Files (files/)
+    void capture_setup();
+    bool apply_setup();
+    void save_traces_Click();
+    void open_traces_Click();
+    void save_trace_file();
+    void open_trace_file();
+    void read_old_file();
+    void load_old_trace_file();
+    void Command9_Click();
+    void Command8_Click();
+    void save_defaults();
+    void restore_defaults();
+
+    // Overlays, window pictures and printing (output/)
+    void get_overlay_Click();
+    void remove_overlay_Click();
+    void save_overlay_Click();
+    void create_overlay();
+    void set_colors_Click();
+    void save_form_bitmap_Click();
+    void save_bitmap();
+    void capture_window();
+    void print_form_Click();
+    void Print_screen();
+    void Printer_setup_Click();
+
+    CommandLine options_;
+    std::unique_ptr<InstrumentState> state_;
+    std::uint64_t sweeps_captured_ = 0;
+
+    // Hidden picture stores: the background of every redraw, and a clean
+    // copy of the graticule.
+    QImage Picture2_;
+    QImage Picture3_;
+
+    CommonDialog* CommonDialog1_ = nullptr;
+    AboutBox* about_box_ = nullptr;
+    QTimer* Timer1_ = nullptr;
+
+    // Display and panels over it
+    DisplaySurface* Picture1_ = nullptr;
+    QGroupBox* Frame12_ = nullptr;
+    QPushButton* Command2_ = nullptr;
+    QListWidget* List1_ = nullptr;
+    QPushButton* Command6_ = nullptr;
+
+    // Note pad, date, status line, run buttons
+    QLabel* Label14_ = nullptr;
+    QPlainTextEdit* Text1_ = nullptr;
+    QLabel* Label20_ = nullptr;
+    QLineEdit* Text3_ = nullptr;
+    QLabel* Label15_ = nullptr;
+    QPushButton* RUN_BUTTON_ = nullptr;
+    QPushButton* STOP_BUTTON_ = nullptr;
+
+    // Trace frames
+    QGroupBox* Frame4_ = nullptr;
+    QGroupBox* Frame5_ = nullptr;
+    WrapButton* Command22_ = nullptr;
+    WrapButton* Command30_ = nullptr;
+    WrapButton* Command18_ = nullptr;
+    WrapButton* Command29_ = nullptr;
+    WrapButton* Command5_ = nullptr;
+    WrapButton* Command23_ = nullptr;
+    WrapButton* Command3_ = nullptr;
+    WrapButton* Command19_ = nullptr;
+    WrapButton* Command20_ = nullptr;
+    WrapButton* Command4_ = nullptr;
+    Swatch* Shape8_ = nullptr;
+    Swatch* Shape7_ = nullptr;
+
+    // Frequency group: markers and frequency boxes
+    QGroupBox* Frame3_ = nullptr;
+    std::array<QRadioButton*, 4> Option3_{};
+    QScrollBar* HScroll5_ = nullptr;
+    QScrollBar* HScroll6_ = nullptr;
+    QLabel* Label39_ = nullptr;
+    QLabel* Label40_ = nullptr;
+    QLabel* Label41_ = nullptr;
+    QLineEdit* Text4_ = nullptr;
+    QLineEdit* Text5_ = nullptr;
+    QLineEdit* Text6_ = nullptr;
+    QLineEdit* Text7_ = nullptr;
+    QLineEdit* Text8_ = nullptr;
+    QScrollBar* HScroll4_ = nullptr;
+
+    // Level-line group
+    QGroupBox* Frame9_ = nullptr;
+    std::array<QRadioButton*, 4> Option1_{};
+    QScrollBar* HScroll3_ = nullptr;
+    QScrollBar* HScroll7_ = nullptr;
+    QLabel* Label43_ = nullptr;
+    QLabel* Label38_ = nullptr;
+    QLabel* Label42_ = nullptr;
+    QLabel* Label37_ = nullptr;
+    QLabel* Label7_ = nullptr;
+
+    // Reference level, band, sweep rate, video filter
+    QGroupBox* Frame1_ = nullptr;
+    ListCombo* Combo2_ = nullptr;
+    std::array<QRadioButton*, 2> Option2_{};
+    StateCheckBox* Check1_ = nullptr;
+    QGroupBox* Frame2_ = nullptr;
+    ListCombo* Combo1_ = nullptr;
+    QGroupBox* Frame8_ = nullptr;
+    QScrollBar* HScroll2_ = nullptr;
+    QGroupBox* Frame7_ = nullptr;
+    QScrollBar* HScroll1_ = nullptr;
+
+    // Adjustments
+    QGroupBox* Frame11_ = nullptr;
+    QScrollBar* VScroll1_ = nullptr;
+    QScrollBar* VScroll3_ = nullptr;
+    QScrollBar* VScroll4_ = nullptr;
+    QScrollBar* VScroll2_ = nullptr;
+    QPushButton* Command9_ = nullptr;
+    QPushButton* Command7_ = nullptr;
+    QPushButton* Command8_ = nullptr;
+
+    // Menus
+    QMenu* filename_ = nullptr;
+    QAction* file_new_ = nullptr;
+    QMenu* open_file_ = nullptr;
+    QAction* open_traces_ = nullptr;
+    QMenu* save_ = nullptr;
+    QAction* save_traces_ = nullptr;
+    QAction* save_form_bitmap_ = nullptr;
+    QMenu* configure_file_ = nullptr;
+    QAction* a_color_ = nullptr;
+    QAction* b_color_ = nullptr;
+    QAction* line_color_ = nullptr;
+    QAction* Printer_setup_ = nullptr;
+    QAction* print_form_ = nullptr;
+    QAction* File_exit_ = nullptr;
+    QMenu* overlays_ = nullptr;
+    QAction* get_overlay_ = nullptr;
+    QAction* remove_overlay_ = nullptr;
+    QAction* save_overlay_ = nullptr;
+    QAction* set_colors_ = nullptr;
+    QAction* vert_offset_ = nullptr;
+    QMenu* help_me_ = nullptr;
+    QAction* Information_ = nullptr;
+    QMenu* Check_Port_address_ = nullptr;
+    QAction* LPT1_address_ = nullptr;
+    QAction* LPT2_address_ = nullptr;
+    QAction* LPT3_address_ = nullptr;
+    QAction* no_LDX_ = nullptr;
+    QAction* Explain_ = nullptr;
+};
+
+}  // namespace ktr

@@ -1,0 +1,425 @@
+// The window's controls and menus, placed as the window's design has them.
+// Places of the top-level controls and of the trace buttons are given in
+// twips (15 twips to a pixel); the inside of the other groups in pixels.
+
+#include <QAction>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+
+#include "app/controls.h"
+#include "app/dialog_service.h"
+#include "app/main_window.h"
+#include "display/display_surface.h"
+
+namespace ktr {
+namespace {
+
+constexpr int twips_per_pixel = 15;
+
+QRect twips(int left, int top, int width, int height)
+{
+    return {left / twips_per_pixel, top / twips_per_pixel, width / twips_per_pixel, height / twips_per_pixel};
+}
+
+template <class W>
+W* place(W* widget, const char* name, const QRect& r)
+{
+    if (name) name_control(widget, name);
+    widget->setGeometry(r);
+    return widget;
+}
+
+QLabel* label(QWidget* parent, const char* name, const QString& caption, const QRect& r,
+              Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter)
+{
+    auto* l = place(new QLabel(caption, parent), name, r);
+    l->setAlignment(align);
+    return l;
+}
+
+// A bordered label with centred text: the readouts.
+QLabel* readout(QWidget* parent, const char* name, const QRect& r)
+{
+    auto* l = label(parent, name, QString(), r, Qt::AlignCenter);
+    l->setFrameShape(QFrame::Panel);
+    l->setFrameShadow(QFrame::Sunken);
+    l->setAutoFillBackground(true);
+    l->setBackgroundRole(QPalette::Base);
+    return l;
+}
+
+QLineEdit* text_box(QWidget* parent, const char* name, const QRect& r)
+{
+    auto* t = place(new QLineEdit(parent), name, r);
+    t->setAlignment(Qt::AlignCenter);
+    return t;
+}
+
+QGroupBox* frame(QWidget* parent, const char* name, const QString& caption, const QRect& r)
+{
+    return place(new QGroupBox(caption, parent), name, r);
+}
+
+QFont small_fonts(double points, bool bold = false)
+{
+    QFont f;
+    // The design's "Small Fonts", with a plain sans-serif where it is missing.
+    f.setFamilies({QStringLiteral("Small Fonts"), QStringLiteral("DejaVu Sans"), QStringLiteral("Sans Serif")});
+    f.setPointSizeF(points);
+    f.setBold(bold);
+    return f;
+}
+
+QFont list_font()
+{
+    // The band and reference lists line their columns up with blanks.
+    QFont f(QStringLiteral("DejaVu Sans Mono"));
+    f.setStyleHint(QFont::Monospace);
+    f.setPixelSize(10);
+    return f;
+}
+
+}  // namespace
+
+void MainWindow::build_controls()
+{
+    auto* client = new QWidget(this);
+    client->setObjectName(QStringLiteral("client_area"));
+    client->setFixedSize(client_width, client_height);
+    setCentralWidget(client);
+
+    CommonDialog1_ = new CommonDialog(this);
+    Timer1_ = new QTimer(this);
+    name_control(Timer1_, "Timer1");
+    Timer1_->setInterval(1);
+    Timer1_->setTimerType(Qt::PreciseTimer);
+
+    // The display, with the information panel inside it.
+    Picture1_ = place(new DisplaySurface(client), "Picture1", twips(120, 60, 5010, 4035));
+    Frame12_ = frame(Picture1_, "Frame12", QString(), twips(840, 840, 3135, 2595));
+    Frame12_->setAutoFillBackground(true);
+    {
+        const char* names[] = {"Label_maker", "Label_street", "Label_city", "Label_telephone", "Label_fax",
+                               "Label_web"};
+        const QString lines[] = {
+            QStringLiteral("TELVO Instruments Ltd."),
+            QStringLiteral("14 Kestrel Park, Unit 3"),
+            QStringLiteral("Harrowby, HB4 7RT"),
+            QStringLiteral("Telephone +44 1632 960 418"),
+            QStringLiteral("Fax +44 1632 960 419"),
+            QStringLiteral("www.telvo-instruments.example"),
+        };
+        for (int i = 0; i < 6; ++i)
+            label(Frame12_, names[i], lines[i], QRect(8, 10 + i * 20, 193, 18), Qt::AlignCenter);
+        Command2_ = place(new QPushButton(QStringLiteral("OK"), Frame12_), "Command2", QRect(72, 136, 65, 25));
+    }
+
+    // Help list and "Test Port", shown over the display when the adapter is not found.
+    List1_ = place(new QListWidget(client), "List1", twips(1200, 1440, 3015, 840));
+    List1_->hide();
+    Command6_ = place(new QPushButton(QStringLiteral("Test Port"), client), "Command6", twips(2160, 2340, 1215, 495));
+    Command6_->hide();
+
+    // Frequency markers and frequency boxes.
+    Frame3_ = frame(client, "Frame3", QString(), twips(120, 4320, 5055, 1695));
+    {
+        auto* f = Frame3_;
+        const char* heading_names[] = {"Label_start", "Label_center", "Label_stop", "Label_span",
+                                       "Label_span_div"};
+        const QString headings[] = {QStringLiteral("Start MHz"), QStringLiteral("Center MHz"),
+                                    QStringLiteral("Stop MHz"), QStringLiteral("Span MHz"),
+                                    QStringLiteral("Span MHz/div")};
+        const int xs[] = {6, 72, 138, 206, 270};
+        const int ws[] = {62, 62, 62, 60, 62};
+        QLineEdit** boxes[] = {&Text4_, &Text5_, &Text6_, &Text7_, &Text8_};
+        const char* box_names[] = {"Text4", "Text5", "Text6", "Text7", "Text8"};
+        for (int i = 0; i < 5; ++i) {
+            label(f, heading_names[i], headings[i], QRect(xs[i], 6, ws[i], 13), Qt::AlignCenter);
+            *boxes[i] = text_box(f, box_names[i], QRect(xs[i], 19, ws[i], 20));
+        }
+        Text4_->setReadOnly(true);
+        Text6_->setReadOnly(true);
+        Text7_->setReadOnly(true);
+        Text5_->setToolTip(QStringLiteral("Enter CENTER FREQUENCY from KTR-58 Display"));
+
+        // Marker selector: captions above the buttons, in index order.
+        const char* option_labels[] = {"Label_fm_on", "Label_fm_off", "Label_fm_cf", "Label_fm_df"};
+        const char* option_names[] = {"Option3(0)", "Option3(1)", "Option3(2)", "Option3(3)"};
+        const QString option_captions[] = {QStringLiteral("ON"), QStringLiteral("OFF"), QStringLiteral("CF"),
+                                           QStringLiteral("d/F")};
+        for (int i = 0; i < 4; ++i) {
+            label(f, option_labels[i], option_captions[i], QRect(4 + i * 22, 44, 22, 13), Qt::AlignCenter);
+            Option3_[i] = place(new QRadioButton(f), option_names[i], QRect(8 + i * 22, 57, 16, 16));
+        }
+        label(f, "Label_fm1_bar", QStringLiteral("1"), QRect(94, 44, 10, 14), Qt::AlignCenter);
+        HScroll5_ = place(make_scroll_bar(f, Qt::Horizontal, -50, 1050, 1, 10), "HScroll5", QRect(106, 44, 94, 14));
+        label(f, "Label_fm2_bar", QStringLiteral("2"), QRect(94, 61, 10, 14), Qt::AlignCenter);
+        HScroll6_ = place(make_scroll_bar(f, Qt::Horizontal, -50, 1050, 1, 10), "HScroll6", QRect(106, 61, 94, 14));
+
+        label(f, "Label_fm1", QStringLiteral("FM 1 MHz"), QRect(6, 78, 62, 13), Qt::AlignCenter);
+        label(f, "Label_delta_mhz", QStringLiteral("Delta MHz"), QRect(72, 78, 62, 13), Qt::AlignCenter);
+        label(f, "Label_fm2", QStringLiteral("FM 2 MHz"), QRect(138, 78, 62, 13), Qt::AlignCenter);
+        Label39_ = readout(f, "Label39", QRect(6, 91, 62, 18));
+        Label40_ = readout(f, "Label40", QRect(72, 91, 62, 18));
+        Label41_ = readout(f, "Label41", QRect(138, 91, 62, 18));
+
+        label(f, "Label_span_control", QStringLiteral("Span Control"), QRect(206, 62, 126, 13), Qt::AlignCenter);
+        const char* dot_names[] = {"Shape3", "Shape4", "Shape5", "Shape6"};
+        for (int i = 0; i < 4; ++i)
+            place(new Swatch(f, 0), dot_names[i], QRect(218 + i * 33, 78, 5, 5));
+        HScroll4_ = place(make_scroll_bar(f, Qt::Horizontal, 0, 500, 1, 10), "HScroll4", QRect(206, 86, 126, 15));
+    }
+
+    // Note pad and date.
+    Label14_ = label(client, "Label14", QStringLiteral("Note Pad"), QRect(twips(5400, 240, 0, 0).topLeft(), QSize(80, 14)));
+    Text1_ = place(new QPlainTextEdit(client), "Text1", twips(5400, 480, 3975, 555));
+    Text1_->setToolTip(QStringLiteral("Write yourself a note."));
+    Label14_->setToolTip(Text1_->toolTip());
+    Label20_ = label(client, "Label20", QStringLiteral("Date Saved"), QRect(twips(6600, 120, 0, 0).topLeft(), QSize(62, 14)));
+    Text3_ = text_box(client, "Text3", twips(7560, 60, 1815, 300));
+    Text3_->setReadOnly(true);
+
+    // Trace frames: both laid out alike.
+    struct TraceFrame {
+        QGroupBox** frame;
+        const char* name;
+        QString caption;
+        std::array<WrapButton**, 5> buttons;
+        std::array<const char*, 5> button_names;
+        Swatch** swatch;
+        const char* swatch_name;
+        const char* store_name;
+        QRect place;
+    };
+    const std::array<TraceFrame, 2> trace_frames{{
+        {&Frame4_, "Frame4", QStringLiteral("TRACE A"),
+         {&Command22_, &Command30_, &Command18_, &Command29_, &Command5_},
+         {"Command22", "Command30", "Command18", "Command29", "Command5"}, &Shape8_, "Shape8", "Label_store_a",
+         twips(5520, 1080, 3735, 735)},
+        {&Frame5_, "Frame5", QStringLiteral("TRACE B"),
+         {&Command23_, &Command3_, &Command19_, &Command20_, &Command4_},
+         {"Command23", "Command3", "Command19", "Command20", "Command4"}, &Shape7_, "Shape7", "Label_store_b",
+         twips(5520, 1920, 3735, 735)},
+    }};
+    const QString mode_captions[] = {QStringLiteral("CLEAR-WRITE"), QStringLiteral("BLANK"), QStringLiteral("VIEW"),
+                                     QStringLiteral("MAX HOLD"), QStringLiteral("MIN HOLD")};
+    const int mode_lefts[] = {120, 840, 1560, 2280, 3000};
+    for (const auto& t : trace_frames) {
+        *t.frame = frame(client, t.name, t.caption, t.place);
+        for (int i = 0; i < 5; ++i) {
+            auto* b = place(new WrapButton(mode_captions[i], *t.frame), t.button_names[static_cast<std::size_t>(i)],
+                            twips(mode_lefts[i], 300, 630, 360));
+            b->setFont(small_fonts(6));
+            *t.buttons[static_cast<std::size_t>(i)] = b;
+        }
+        *t.swatch = place(new Swatch(*t.frame, swatch_grey_rgb), t.swatch_name, twips(1080, 0, 255, 195));
+        auto* store = label(*t.frame, t.store_name, QStringLiteral("STORE"), twips(2280, 0, 630, 195), Qt::AlignCenter);
+        store->setFont(small_fonts(6.75, true));
+    }
+    Command22_->setToolTip(QStringLiteral("Clears TRACE A and starts dispaying  TRACE A"));
+    Command30_->setToolTip(QStringLiteral("BLANKS TRACE A  trace"));
+    Command18_->setToolTip(QStringLiteral("freezes TRACE A  for viewing"));
+    Command29_->setToolTip(QStringLiteral("Peak detects TRACE A"));
+    Command5_->setToolTip(QStringLiteral("Peak detects TRACE A"));
+
+    // Status line.
+    Label15_ = label(client, "Label15", QStringLiteral("Non-Interactive Data Display and Recording."),
+                     twips(5280, 2760, 4215, 315), Qt::AlignCenter);
+    Label15_->setFrameShape(QFrame::Box);
+    Label15_->setAutoFillBackground(true);
+    {
+        QPalette p = Label15_->palette();
+        p.setColor(QPalette::Window, colour_from_rgb(0x008080FF));
+        Label15_->setPalette(p);
+    }
+    Label15_->setToolTip(
+        QStringLiteral("Receives Vertical Information from KTR-58. Does not send data to KTR-58. "));
+
+    // Reference level.
+    Frame1_ = frame(client, "Frame1", QStringLiteral("Reference Level"), twips(5280, 3180, 2295, 735));
+    Frame1_->setToolTip(QStringLiteral("Select Desired units of Measurement"));
+    Combo2_ = place(new ListCombo(Frame1_), "Combo2", QRect(6, 17, 48, 21));
+    Combo2_->setFont(list_font());
+    Combo2_->setToolTip(QStringLiteral("Enter KTR-58EFERENCE LEVEL Setting"));
+    Option2_[0] = place(new QRadioButton(QStringLiteral("dBmv"), Frame1_), "Option2(0)", QRect(58, 14, 48, 16));
+    Option2_[1] = place(new QRadioButton(QStringLiteral("dBm"), Frame1_), "Option2(1)", QRect(106, 14, 44, 16));
+    Check1_ = place(new StateCheckBox(QStringLiteral("2dB/div"), Frame1_), "Check1", QRect(58, 30, 90, 16));
+    Check1_->setToolTip(QStringLiteral("Changes Display from 10 dB/div to 2 dB/div"));
+
+    // Band select.
+    Frame2_ = frame(client, "Frame2", QStringLiteral("Band Select"), twips(7680, 3180, 1815, 735));
+    Frame2_->setToolTip(QStringLiteral("Select the Band Setting of the KTR-58"));
+    Combo1_ = place(new ListCombo(Frame2_), "Combo1", QRect(6, 17, 109, 21));
+    Combo1_->setFont(list_font());
+    Combo1_->setToolTip(QStringLiteral("Enter KTR-58 BANDWIDTH CONTROL Setting"));
+
+    // Display lines.
+    Frame9_ = frame(client, "Frame9", QString(), twips(5400, 4020, 3975, 1275));
+    Frame9_->setToolTip(QStringLiteral("Use to measure Signal Levels"));
+    {
+        auto* f = Frame9_;
+        const char* option_labels[] = {"Label_dl_on", "Label_dl_off", "Label_dl_rl", "Label_dl_ddb"};
+        const char* option_names[] = {"Option1(0)", "Option1(1)", "Option1(2)", "Option1(3)"};
+        const QString captions[] = {QStringLiteral("ON"), QStringLiteral("OFF"), QStringLiteral("RL"),
+                                    QStringLiteral("d/Db")};
+        for (int i = 0; i < 4; ++i) {
+            label(f, option_labels[i], captions[i], QRect(4 + i * 24, 6, 24, 13), Qt::AlignCenter);
+            Option1_[i] = place(new QRadioButton(f), option_names[i], QRect(9 + i * 24, 20, 16, 16));
+        }
+        label(f, "Label_dl1_bar", QStringLiteral("1"), QRect(104, 8, 10, 14), Qt::AlignCenter);
+        HScroll3_ = place(make_scroll_bar(f, Qt::Horizontal, 0, 256, 1, 32), "HScroll3", QRect(116, 8, 142, 14));
+        label(f, "Label_dl2_bar", QStringLiteral("2"), QRect(104, 25, 10, 14), Qt::AlignCenter);
+        HScroll7_ = place(make_scroll_bar(f, Qt::Horizontal, 0, 256, 1, 32), "HScroll7", QRect(116, 25, 142, 14));
+
+        Label37_ = label(f, "Label37", QStringLiteral("DL 1 dBm"), QRect(6, 46, 80, 13), Qt::AlignCenter);
+        label(f, "Label_delta_db", QStringLiteral("Delta dB"), QRect(92, 46, 80, 13), Qt::AlignCenter);
+        Label7_ = label(f, "Label7", QStringLiteral("DL 2 dBm"), QRect(178, 46, 80, 13), Qt::AlignCenter);
+        Label43_ = readout(f, "Label43", QRect(6, 60, 80, 18));
+        Label38_ = readout(f, "Label38", QRect(92, 60, 80, 18));
+        Label42_ = readout(f, "Label42", QRect(178, 60, 80, 18));
+    }
+
+    // Sweep Rate and Video Filter.
+    Frame8_ = frame(client, "Frame8", QStringLiteral("Sweep Rate"), twips(5400, 5460, 1455, 555));
+    Frame8_->setToolTip(QStringLiteral("Set to indicate KTR-58 SWEEP RATE CONTROL position"));
+    label(Frame8_, "Label_rate_min", QStringLiteral("MIN"), QRect(3, 17, 20, 14), Qt::AlignCenter);
+    HScroll2_ = place(make_scroll_bar(Frame8_, Qt::Horizontal, 10, 60, 1, 1), "HScroll2", QRect(24, 18, 49, 13));
+    label(Frame8_, "Label_rate_max", QStringLiteral("MAX"), QRect(74, 17, 21, 14), Qt::AlignCenter);
+
+    Frame7_ = frame(client, "Frame7", QStringLiteral("Video Filter"), twips(6960, 5460, 1455, 555));
+    Frame7_->setToolTip(QStringLiteral("Adjust Video Filter Bandwidth"));
+    label(Frame7_, "Label_filter_min", QStringLiteral("MIN"), QRect(3, 17, 20, 14), Qt::AlignCenter);
+    HScroll1_ = place(make_scroll_bar(Frame7_, Qt::Horizontal, 10, 60, 1, 1), "HScroll1", QRect(24, 18, 49, 13));
+    label(Frame7_, "Label_filter_max", QStringLiteral("MAX"), QRect(74, 17, 21, 14), Qt::AlignCenter);
+    place(new Swatch(Frame7_, 0), "Shape_filter_dot", QRect(46, 13, 4, 4));
+
+    RUN_BUTTON_ = place(new QPushButton(QStringLiteral("RUN"), client), "RUN_BUTTON", twips(8520, 5400, 855, 255));
+    RUN_BUTTON_->setDefault(true);
+    STOP_BUTTON_ = place(new QPushButton(QStringLiteral("PAUSE"), client), "STOP_BUTTON", twips(8520, 5760, 855, 255));
+
+    // Adjustments: the four positioning bars and the defaults buttons.
+    Frame11_ = frame(client, "Frame11", QStringLiteral("Adjustments"), twips(5040, 600, 3855, 2595));
+    Frame11_->setAutoFillBackground(true);
+    {
+        QPalette p = Frame11_->palette();
+        p.setColor(QPalette::Window, colour_from_rgb(0x0080FFFF));
+        Frame11_->setPalette(p);
+        auto* f = Frame11_;
+        const QString lateral = QStringLiteral("Used to position display laterally.");
+        struct BarColumn {
+            QScrollBar** bar;
+            const char* name;
+            int top_value, bottom_value, large_step;
+            QString heading1, heading2, top_label, bottom_label;
+            const char* label_names[4];
+            QString tip1, tip2;
+        };
+        const BarColumn columns[] = {
+            {&VScroll1_, "VScroll1", 200, -200, 10, QStringLiteral("Vertical"), QStringLiteral("Position"),
+             QStringLiteral("Up"), QStringLiteral("Down"),
+             {"Label_vpos_1", "Label_vpos_2", "Label_vpos_up", "Label_vpos_down"}, lateral,
+             QStringLiteral("Used to position Display vertically. ")},
+            {&VScroll3_, "VScroll3", 0, 200, 1, QStringLiteral("Vertical"), QStringLiteral("Gain"), QStringLiteral("+"),
+             QStringLiteral("-"), {"Label_vgain_1", "Label_vgain_2", "Label_vgain_plus", "Label_vgain_minus"},
+             lateral, QString()},
+            {&VScroll4_, "VScroll4", -100, 100, 1, QStringLiteral("Horizontial"), QStringLiteral("Gain"),
+             QStringLiteral("+"), QStringLiteral("-"),
+             {"Label_hgain_1", "Label_hgain_2", "Label_hgain_plus", "Label_hgain_minus"}, lateral, lateral},
+            {&VScroll2_, "VScroll2", 100, 0, 10, QStringLiteral("Horizontial"), QStringLiteral("Position"),
+             QStringLiteral("Right"), QStringLiteral("Left"),
+             {"Label_hpos_1", "Label_hpos_2", "Label_hpos_right", "Label_hpos_left"}, lateral, lateral},
+        };
+        for (int i = 0; i < 4; ++i) {
+            const auto& c = columns[i];
+            const int x = 4 + i * 62;
+            label(f, c.label_names[0], c.heading1, QRect(x, 14, 62, 13), Qt::AlignCenter)->setToolTip(c.tip1);
+            label(f, c.label_names[1], c.heading2, QRect(x, 26, 62, 13), Qt::AlignCenter)->setToolTip(c.tip2);
+            label(f, c.label_names[2], c.top_label, QRect(x, 39, 62, 12), Qt::AlignCenter);
+            *c.bar = place(make_scroll_bar(f, Qt::Vertical, c.top_value, c.bottom_value, 1, c.large_step), c.name,
+                           QRect(x + 24, 52, 15, 58));
+            label(f, c.label_names[3], c.bottom_label, QRect(x, 111, 62, 12), Qt::AlignCenter);
+        }
+        label(f, "Label_defaults", QStringLiteral("SAVE SETTINGS AS DEFAULTS?"), QRect(4, 128, 249, 14),
+              Qt::AlignCenter);
+        Command9_ = place(new QPushButton(QStringLiteral("YES"), f), "Command9", QRect(22, 145, 64, 22));
+        Command9_->setToolTip(QStringLiteral("Saves settings to \"default.dat\" file."));
+        Command7_ = place(new QPushButton(QStringLiteral("NO"), f), "Command7", QRect(96, 145, 64, 22));
+        Command7_->setToolTip(QStringLiteral("Closes window without saving settings."));
+        Command8_ = place(new QPushButton(QStringLiteral("RESTORE"), f), "Command8", QRect(170, 145, 64, 22));
+        Command8_->setToolTip(QStringLiteral("Reads in the Saved \"default.dat\" file."));
+    }
+    Frame11_->hide();
+
+    // Panels that stand over other controls.
+    Frame11_->raise();
+    List1_->raise();
+    Command6_->raise();
+}
+
+void MainWindow::build_menus()
+{
+    auto* bar = menuBar();
+    auto item = [](QMenu* menu, const char* name, const QString& caption) {
+        auto* a = menu->addAction(caption);
+        name_control(a, name);
+        return a;
+    };
+    auto submenu = [](QWidget* parent_menu, const char* name, const QString& caption) {
+        auto* m = new QMenu(caption, parent_menu);
+        name_control(m, name);
+        return m;
+    };
+
+    filename_ = submenu(bar, "filename", QStringLiteral("&File"));
+    bar->addMenu(filename_);
+    file_new_ = item(filename_, "file_new", QStringLiteral("&New"));
+    open_file_ = submenu(filename_, "open_file", QStringLiteral("&Open"));
+    filename_->addMenu(open_file_);
+    open_traces_ = item(open_file_, "open_traces", QStringLiteral("&traces file (filename.trc)"));
+    save_ = submenu(filename_, "save", QStringLiteral("Save &As"));
+    filename_->addMenu(save_);
+    save_traces_ = item(save_, "save_traces", QStringLiteral("t&races file (filename.trc)"));
+    save_form_bitmap_ = item(save_, "save_form_bitmap", QStringLiteral("&bitmap file (filename.bmp)"));
+    configure_file_ = submenu(filename_, "configure_file", QStringLiteral("&Configure"));
+    filename_->addMenu(configure_file_);
+    a_color_ = item(configure_file_, "a_color", QStringLiteral("Trace &A Color"));
+    b_color_ = item(configure_file_, "b_color", QStringLiteral("Trace &B Color"));
+    line_color_ = item(configure_file_, "line_color", QStringLiteral("&Display Line Color"));
+    filename_->addSeparator();
+    Printer_setup_ = item(filename_, "Printer_setup", QStringLiteral("Printer &Setup"));
+    print_form_ = item(filename_, "print_form", QStringLiteral("&Print"));
+    filename_->addSeparator();
+    File_exit_ = item(filename_, "File_exit", QStringLiteral("E&xit"));
+
+    overlays_ = submenu(bar, "overlays", QStringLiteral("&Overlays"));
+    bar->addMenu(overlays_);
+    get_overlay_ = item(overlays_, "get_overlay", QStringLiteral("&Install Overlay"));
+    remove_overlay_ = item(overlays_, "remove_overlay", QStringLiteral("&Remove Overlay"));
+    save_overlay_ = item(overlays_, "save_overlay", QStringLiteral("&Create Overlay"));
+    set_colors_ = item(overlays_, "set_colors", QStringLiteral("&Overlay Color"));
+
+    // The menu title itself is the command.
+    vert_offset_ = bar->addAction(QStringLiteral("&Positioning Controls"));
+    name_control(vert_offset_, "vert_offset");
+
+    help_me_ = submenu(bar, "help_me", QStringLiteral("&Help"));
+    bar->addMenu(help_me_);
+    Information_ = item(help_me_, "Information", QStringLiteral("&TELVO"));
+    Check_Port_address_ = submenu(help_me_, "Check_Port_address", QStringLiteral("Parallel Port Address"));
+    help_me_->addMenu(Check_Port_address_);
+    LPT1_address_ = item(Check_Port_address_, "LPT1_address", QStringLiteral("LPT1 address 378H"));
+    LPT2_address_ = item(Check_Port_address_, "LPT2_address", QStringLiteral("LPT2 address 278H"));
+    LPT3_address_ = item(Check_Port_address_, "LPT3_address", QStringLiteral("LPT3 address 3BCH"));
+    no_LDX_ = item(Check_Port_address_, "no_LDX", QStringLiteral("No LDX-40 Present"));
+    for (auto* a : {LPT1_address_, LPT2_address_, LPT3_address_, no_LDX_}) a->setCheckable(true);
+    Explain_ = item(help_me_, "Explain", QStringLiteral("About this &Program"));
+}
+
+}  // namespace ktr

@@ -1,0 +1,50 @@
+// Runs a scenario script against the window, line by line, on the window's
+// thread, as a user's actions would run. The language is described in the
+// README.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace ktr {
+
+class MainWindow;
+
+// Splits a script line into words: blanks separate words; a word in double
+// quotes may hold blanks ("" is an empty word). Nothing when a quote is not
+// closed.
+std::optional<QStringList> split_script_line(const QString& line);
+
+class ScriptRunner {
+public:
+    ScriptRunner(MainWindow& window, QStringList lines);
+
+    // Exit status: 0 every expect held, 1 one failed, 2 a line could not be
+    // carried out. Failures and errors are printed with their line numbers.
+    int run();
+
+private:
+    enum class Outcome { done, failed, error, quit };
+    Outcome run_line(const QStringList& words);
+    Outcome click(const QString& name);
+    Outcome set(const QString& name, const QString& value);
+    Outcome type(const QString& name, const QString& text);
+    Outcome answer(const QStringList& words);
+    Outcome mouse(const QStringList& words);
+    Outcome sweeps(const QStringList& words);
+    Outcome expect(const QString& name, const QString& expected);
+    Outcome dump(const QString& path);
+    Outcome grab(const QString& path);
+
+    Outcome fail(const QString& why);
+    Outcome error(const QString& why);
+    std::optional<QString> read_value(const QString& name);
+
+    MainWindow& window_;
+    QStringList lines_;
+    int line_number_ = 0;
+};
+
+}  // namespace ktr

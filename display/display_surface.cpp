@@ -1,0 +1,80 @@
+#include "display/display_surface.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOptionFrame>
+
+namespace ktr {
+
+DisplaySurface::DisplaySurface(QWidget* parent)
+    : QWidget(parent), image_(picture_width, picture_height, QImage::Format_RGB32)
+{
+    image_.fill(Qt::white);
+    setCursor(Qt::CrossCursor);
+    setMouseTracking(true);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void DisplaySurface::set_image(const QImage& picture)
+{
+    if (picture.size() == image_.size() && picture.format() == image_.format()) {
+        image_ = picture;
+    } else {
+        image_.fill(Qt::white);
+        QPainter p(&image_);
+        p.drawImage(0, 0, picture);
+    }
+    update();
+}
+
+void DisplaySurface::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    QStyleOptionFrame frame;
+    frame.initFrom(this);
+    frame.frameShape = QFrame::Panel;
+    frame.state |= QStyle::State_Sunken;
+    frame.lineWidth = border;
+    frame.midLineWidth = 0;
+    p.fillRect(rect(), palette().window());
+    style()->drawPrimitive(QStyle::PE_Frame, &frame, &p, this);
+    p.drawImage(border, border, image_);
+}
+
+ScalePoint DisplaySurface::to_scale(const QPointF& widget_pos) const
+{
+    return scale_.from_pixel(widget_pos.x() - border, widget_pos.y() - border);
+}
+
+void DisplaySurface::mousePressEvent(QMouseEvent* event)
+{
+    const auto p = to_scale(event->position());
+    emit mouse_pressed(event->button(), event->modifiers(), p.x, p.y);
+}
+
+void DisplaySurface::mouseMoveEvent(QMouseEvent* event)
+{
+    const auto p = to_scale(event->position());
+    emit mouse_moved(event->buttons(), event->modifiers(), p.x, p.y);
+}
+
+void DisplaySurface::mouseReleaseEvent(QMouseEvent* event)
+{
+    const auto p = to_scale(event->position());
+    emit mouse_released(event->button(), event->modifiers(), p.x, p.y);
+}
+
+void DisplaySurface::inject_mouse(QEvent::Type type, Qt::MouseButton button, double x, double y)
+{
+    const auto px = scale_.to_pixel(x, y);
+    const QPointF local(px.column + border, px.row + border);
+    const QPointF global = mapToGlobal(local);
+    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button);
+    QMouseEvent event(type, local, local, global, type == QEvent::MouseMove ? Qt::NoButton : button,
+                      held, Qt::NoModifier);
+    QApplication::sendEvent(this, &event);
+}
+
+}  // namespace ktr

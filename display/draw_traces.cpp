@@ -1,0 +1,39 @@
+// Filled in as the acquisition and display commands are built.
+
+#include "app/main_window.h"
+
+namespace ktr {
+
+void MainWindow::draw_traces()
+{
+}
+
+void MainWindow::draw_Trace_a()
+{
+}
+
+void MainWindow::draw_peak_detected_a()
+{
+}
+
+void MainWindow::draw_stored_trace_a()
+{
+}
+
+void MainWindow::draw_trace_b()
+{
+}
+
+void MainWindow::draw_peak_detected_b()
+{
+}
+
+void MainWindow::draw_stored_trace_b()
+{
+}
+
+void MainWindow::draw_Trace_c()
+{
+}
+
+}  // namespace ktr

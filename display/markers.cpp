@@ -1,0 +1,31 @@
+// Filled in as the acquisition and display commands are built.
+
+#include "app/main_window.h"
+
+namespace ktr {
+
+void MainWindow::HScroll5_Change()
+{
+}
+
+void MainWindow::HScroll6_Change()
+{
+}
+
+void MainWindow::HScroll3_Change()
+{
+}
+
+void MainWindow::HScroll7_Change()
+{
+}
+
+void MainWindow::Option3_Click(int /*index*/)
+{
+}
+
+void MainWindow::Option1_Click(int /*index*/)
+{
+}
+
+}  // namespace ktr

@@ -1,0 +1,19 @@
+// Filled in as the acquisition and display commands are built.
+
+#include "app/main_window.h"
+
+namespace ktr {
+
+void MainWindow::Picture1_MouseDown(Qt::MouseButton /*button*/, Qt::KeyboardModifiers /*shift*/, double /*x*/, double /*y*/)
+{
+}
+
+void MainWindow::Picture1_MouseMove(Qt::MouseButtons /*buttons*/, Qt::KeyboardModifiers /*shift*/, double /*x*/, double /*y*/)
+{
+}
+
+void MainWindow::Picture1_MouseUp(Qt::MouseButton /*button*/, Qt::KeyboardModifiers /*shift*/, double /*x*/, double /*y*/)
+{
+}
+
+}  // namespace ktr

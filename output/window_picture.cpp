@@ -1,0 +1,31 @@
+// Filled in as the acquisition and display commands are built.
+
+#include "app/main_window.h"
+
+namespace ktr {
+
+void MainWindow::save_form_bitmap_Click()
+{
+}
+
+void MainWindow::save_bitmap()
+{
+}
+
+void MainWindow::capture_window()
+{
+}
+
+void MainWindow::print_form_Click()
+{
+}
+
+void MainWindow::Print_screen()
+{
+}
+
+void MainWindow::Printer_setup_Click()
+{
+}
+
+}  // namespace ktr
