@@ -1,4 +1,5 @@
-// Filled in as the acquisition and display commands are built.
+// The adapter test and the choice of parallel port.
+// The procedures are still empty; start-up already calls them in order.
 
 #include "app/main_window.h"
 

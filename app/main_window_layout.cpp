@@ -3,6 +3,7 @@
 // twips (15 twips to a pixel); the inside of the other groups in pixels.
 
 #include <QAction>
+#include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -77,12 +78,19 @@ QFont small_fonts(double points, bool bold = false)
     return f;
 }
 
+QFont heading_font()
+{
+    QFont f = QApplication::font();
+    f.setPixelSize(9);
+    return f;
+}
+
 QFont list_font()
 {
     // The band and reference lists line their columns up with blanks.
     QFont f(QStringLiteral("DejaVu Sans Mono"));
     f.setStyleHint(QFont::Monospace);
-    f.setPixelSize(10);
+    f.setPixelSize(9);
     return f;
 }
 
@@ -136,12 +144,13 @@ void MainWindow::build_controls()
         const QString headings[] = {QStringLiteral("Start MHz"), QStringLiteral("Center MHz"),
                                     QStringLiteral("Stop MHz"), QStringLiteral("Span MHz"),
                                     QStringLiteral("Span MHz/div")};
-        const int xs[] = {6, 72, 138, 206, 270};
-        const int ws[] = {62, 62, 62, 60, 62};
+        const int xs[] = {5, 71, 137, 203, 269};
+        const int ws[] = {62, 62, 62, 62, 63};
         QLineEdit** boxes[] = {&Text4_, &Text5_, &Text6_, &Text7_, &Text8_};
         const char* box_names[] = {"Text4", "Text5", "Text6", "Text7", "Text8"};
         for (int i = 0; i < 5; ++i) {
-            label(f, heading_names[i], headings[i], QRect(xs[i], 6, ws[i], 13), Qt::AlignCenter);
+            label(f, heading_names[i], headings[i], QRect(xs[i] - 2, 6, ws[i] + 4, 13), Qt::AlignCenter)
+                ->setFont(heading_font());
             *boxes[i] = text_box(f, box_names[i], QRect(xs[i], 19, ws[i], 20));
         }
         Text4_->setReadOnly(true);
@@ -256,7 +265,7 @@ void MainWindow::build_controls()
     // Band select.
     Frame2_ = frame(client, "Frame2", QStringLiteral("Band Select"), twips(7680, 3180, 1815, 735));
     Frame2_->setToolTip(QStringLiteral("Select the Band Setting of the KTR-58"));
-    Combo1_ = place(new ListCombo(Frame2_), "Combo1", QRect(6, 17, 109, 21));
+    Combo1_ = place(new ListCombo(Frame2_), "Combo1", QRect(4, 17, 113, 21));
     Combo1_->setFont(list_font());
     Combo1_->setToolTip(QStringLiteral("Enter KTR-58 BANDWIDTH CONTROL Setting"));
 
@@ -339,20 +348,20 @@ void MainWindow::build_controls()
         for (int i = 0; i < 4; ++i) {
             const auto& c = columns[i];
             const int x = 4 + i * 62;
-            label(f, c.label_names[0], c.heading1, QRect(x, 14, 62, 13), Qt::AlignCenter)->setToolTip(c.tip1);
-            label(f, c.label_names[1], c.heading2, QRect(x, 26, 62, 13), Qt::AlignCenter)->setToolTip(c.tip2);
-            label(f, c.label_names[2], c.top_label, QRect(x, 39, 62, 12), Qt::AlignCenter);
+            label(f, c.label_names[0], c.heading1, QRect(x, 13, 62, 12), Qt::AlignCenter)->setToolTip(c.tip1);
+            label(f, c.label_names[1], c.heading2, QRect(x, 24, 62, 12), Qt::AlignCenter)->setToolTip(c.tip2);
+            label(f, c.label_names[2], c.top_label, QRect(x, 36, 62, 12), Qt::AlignCenter);
             *c.bar = place(make_scroll_bar(f, Qt::Vertical, c.top_value, c.bottom_value, 1, c.large_step), c.name,
-                           QRect(x + 24, 52, 15, 58));
-            label(f, c.label_names[3], c.bottom_label, QRect(x, 111, 62, 12), Qt::AlignCenter);
+                           QRect(x + 24, 49, 15, 70));
+            label(f, c.label_names[3], c.bottom_label, QRect(x, 120, 62, 12), Qt::AlignCenter);
         }
-        label(f, "Label_defaults", QStringLiteral("SAVE SETTINGS AS DEFAULTS?"), QRect(4, 128, 249, 14),
+        label(f, "Label_defaults", QStringLiteral("SAVE SETTINGS AS DEFAULTS?"), QRect(4, 134, 249, 13),
               Qt::AlignCenter);
-        Command9_ = place(new QPushButton(QStringLiteral("YES"), f), "Command9", QRect(22, 145, 64, 22));
+        Command9_ = place(new QPushButton(QStringLiteral("YES"), f), "Command9", QRect(22, 148, 64, 22));
         Command9_->setToolTip(QStringLiteral("Saves settings to \"default.dat\" file."));
-        Command7_ = place(new QPushButton(QStringLiteral("NO"), f), "Command7", QRect(96, 145, 64, 22));
+        Command7_ = place(new QPushButton(QStringLiteral("NO"), f), "Command7", QRect(96, 148, 64, 22));
         Command7_->setToolTip(QStringLiteral("Closes window without saving settings."));
-        Command8_ = place(new QPushButton(QStringLiteral("RESTORE"), f), "Command8", QRect(170, 145, 64, 22));
+        Command8_ = place(new QPushButton(QStringLiteral("RESTORE"), f), "Command8", QRect(170, 148, 64, 22));
         Command8_->setToolTip(QStringLiteral("Reads in the Saved \"default.dat\" file."));
     }
     Frame11_->hide();

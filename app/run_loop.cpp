@@ -1,4 +1,5 @@
-// Filled in as the acquisition and display commands are built.
+// RUN and PAUSE, the acquisition timer and the redraw cycle.
+// The procedures are still empty; start-up already calls them in order.
 
 #include "app/main_window.h"
 

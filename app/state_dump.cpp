@@ -111,11 +111,6 @@ QJsonValue json_member(const T& m)
     }
 }
 
-QJsonValue json_text(const std::optional<QString>& t)
-{
-    return t ? QJsonValue(*t) : QJsonValue(QJsonValue::Null);
-}
-
 }  // namespace
 
 QList<QObject*> named_controls(const MainWindow& window)
@@ -260,7 +255,6 @@ QJsonObject dump_window(MainWindow& window)
         dialogs.append(o);
     }
     root[QStringLiteral("dialogs")] = dialogs;
-    (void)json_text;
     return root;
 }
 

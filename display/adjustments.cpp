@@ -1,4 +1,5 @@
-// Filled in as the acquisition and display commands are built.
+// Positioning, gain, video filter, 2 dB/div and colour controls.
+// The procedures are still empty; start-up already calls them in order.
 
 #include "app/main_window.h"
 

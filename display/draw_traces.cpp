@@ -1,4 +1,5 @@
-// Filled in as the acquisition and display commands are built.
+// Drawing traces A and B, and the raw sweep, over the background.
+// The procedures are still empty; start-up already calls them in order.
 
 #include "app/main_window.h"
 

@@ -1,4 +1,5 @@
-// Filled in as the acquisition and display commands are built.
+// Grabbing and dragging markers and level lines on the display.
+// The procedures are still empty; start-up already calls them in order.
 
 #include "app/main_window.h"
 

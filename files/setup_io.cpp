@@ -1,4 +1,5 @@
-// Filled in as the acquisition and display commands are built.
+// Filling the setup record from the controls and giving it back to them.
+// The procedures are still empty; start-up already calls them in order.
 
 #include "app/main_window.h"
 

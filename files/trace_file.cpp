@@ -1,4 +1,5 @@
-// Filled in as the acquisition and display commands are built.
+// Saving and opening trace files, the older layout included.
+// The procedures are still empty; start-up already calls them in order.
 
 #include "app/main_window.h"
 

@@ -1,4 +1,5 @@
-// Filled in as the acquisition and display commands are built.
+// The window as a bitmap file or on paper, and the printer set-up.
+// The procedures are still empty; start-up already calls them in order.
 
 #include "app/main_window.h"
 

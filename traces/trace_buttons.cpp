@@ -1,4 +1,5 @@
-// Filled in as the acquisition and display commands are built.
+// The modes of traces A and B and what an accepted sweep does to their memories.
+// The procedures are still empty; start-up already calls them in order.
 
 #include "app/main_window.h"
 

@@ -32,7 +32,7 @@ TEST(FormatMask, OneDecimalWithoutALeadingZero)
     expect_masked(ktr::mask_one_decimal, {
         {-0.5, "-.5"}, {0.5, ".5"}, {0, ".0"}, {175, "175.0"}, {25, "25.0"}, {112.5, "112.5"},
         {0.96, "1.0"}, {-0.04, ".0"},
-        {1999.95, "2000.0"}, {0.15, ".1"},  // in binary 1999.95 lies above the half, 0.15 below it
+        {1999.95, "2000.0"}, {0.15, ".2"},  // read as the decimals they are written with
     });
 }
 
@@ -42,6 +42,14 @@ TEST(FormatMask, LevelMaskKeepsADigitBeforeThePoint)
         {0, "0.0"}, {-52, "-52.0"}, {4.6875, "4.7"}, {-75.3125, "-75.3"}, {60, "60.0"},
         {0.26, "0.3"}, {-0.04, "0.0"}, {-0.0, "0.0"}, {-0.06, "-0.1"}, {0.5, "0.5"},
     });
+}
+
+TEST(FormatMask, HalvesRoundAwayFromZero)
+{
+    // Levels fall on sixteenths of a dB (2 dB/div), so exact halves are common.
+    expect_masked(ktr::mask_level, {{-52.25, "-52.3"}, {-1.25, "-1.3"}, {0.25, "0.3"}, {-0.05, "-0.1"}});
+    expect_masked(ktr::mask_two_decimals, {{0.125, ".13"}, {-2.375, "-2.38"}});
+    expect_masked(ktr::mask_one_decimal, {{112.25, "112.3"}, {-0.25, "-.3"}});
 }
 
 TEST(FormatMask, OtherMasksWriteNumberText)
