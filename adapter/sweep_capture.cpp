@@ -1,16 +1,44 @@
 // Reading one byte from the adapter and cutting the stream into sweeps.
-// The procedures are still empty; start-up already calls them in order.
 
+#include <QLabel>
+#include <QTimer>
+
+#include "adapter/handshake.h"
 #include "app/main_window.h"
 
 namespace ktr {
 
-void MainWindow::read_byte()
+bool MainWindow::read_byte()
 {
+    if (ktr::read_byte(*port_, registers_of(*state_), *state_)) return true;
+    adapter_stopped_answering();
+    return false;
 }
 
 void MainWindow::get_sweep()
 {
+    Timer1_->stop();
+    switch (sweep_reader_.capture(*port_, *state_)) {
+    case CaptureResult::accepted:
+        ++sweeps_captured_;
+        Store_traces();
+        break;
+    case CaptureResult::length_changed:
+        ++sweeps_captured_;
+        break;
+    case CaptureResult::adapter_silent:
+        adapter_stopped_answering();
+        break;
+    }
+}
+
+// The adapter went quiet (cable pulled, analyzer switched off) or sends no
+// sweeps: acquisition pauses as PAUSE does, the memories keep what they
+// held, and the status line says why.
+void MainWindow::adapter_stopped_answering()
+{
+    STOP_BUTTON_Click();
+    Label15_->setText(QStringLiteral("LDX-40 stopped answering - paused. Check cable and analyzer, then RUN."));
 }
 
 }  // namespace ktr

@@ -1,31 +1,95 @@
 #include "app/command_line.h"
 
+#include <cctype>
+#include <charconv>
+#include <cmath>
+
 namespace ktr {
+namespace {
+
+template <class T>
+bool parse_number(const std::string& text, T& value)
+{
+    const auto* end = text.data() + text.size();
+    const auto r = std::from_chars(text.data(), end, value);
+    return r.ec == std::errc() && r.ptr == end;
+}
+
+bool starts_with(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
+
+}  // namespace
+
+bool parse_port_address(const std::string& text, std::uint16_t& address)
+{
+    std::string t = text;
+    int base = 10;
+    if (t.size() > 2 && t[0] == '0' && (t[1] == 'x' || t[1] == 'X')) {
+        t = t.substr(2);
+        base = 16;
+    } else if (t.size() > 1 && (t.back() == 'h' || t.back() == 'H')) {
+        t.pop_back();
+        base = 16;
+    }
+    unsigned value = 0;
+    const auto* end = t.data() + t.size();
+    const auto r = std::from_chars(t.data(), end, value, base);
+    if (t.empty() || r.ec != std::errc() || r.ptr != end || value > 0xFFFE) return false;
+    address = static_cast<std::uint16_t>(value);
+    return true;
+}
 
 CommandLineResult parse_command_line(const std::vector<std::string>& args)
 {
     CommandLineResult r;
+    auto& o = r.options;
+    bool simulation_detail = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
-        if (a == "--simulate") {
-            r.options.simulate = true;
+        const auto eq = a.find('=');
+        const std::string value = eq == std::string::npos ? std::string() : a.substr(eq + 1);
+        if (a == "--simulate" || a == "--simulate=model") {
+            o.access = PortAccess::simulated;
+        } else if (starts_with(a, "--simulate=stream:")) {
+            o.access = PortAccess::simulated;
+            o.simulation.stream_path = a.substr(18);
+            if (o.simulation.stream_path.empty()) r.error = "--simulate=stream: needs the name of a byte-stream file";
+        } else if (starts_with(a, "--sim-port=")) {
+            simulation_detail = true;
+            if (!parse_port_address(value, o.simulation.base)) r.error = "--sim-port takes an address such as 378H";
+        } else if (starts_with(a, "--sim-sweep-length=")) {
+            simulation_detail = true;
+            if (!parse_number(value, o.simulation.sweep_length) || o.simulation.sweep_length < 2 ||
+                o.simulation.sweep_length > 20001)
+                r.error = "--sim-sweep-length takes 2 to 20001 bytes";
+        } else if (starts_with(a, "--sim-rate=")) {
+            simulation_detail = true;
+            if (!parse_number(value, o.simulation.sweep_rate) || !std::isfinite(o.simulation.sweep_rate) ||
+                o.simulation.sweep_rate < 0 || o.simulation.sweep_rate > 1000)
+                r.error = "--sim-rate takes 0 (unpaced) to 1000 sweeps per second";
+        } else if (starts_with(a, "--sim-seed=")) {
+            simulation_detail = true;
+            if (!parse_number(value, o.simulation.seed)) r.error = "--sim-seed takes a whole number";
+        } else if (a == "--direct-io") {
+            o.access = PortAccess::direct_io;
         } else if (a == "--script") {
             if (i + 1 >= args.size()) {
                 r.error = "--script needs the name of a script file";
-                return r;
+            } else {
+                o.script_path = args[++i];
             }
-            r.options.script_path = args[++i];
-        } else if (a.rfind("--script=", 0) == 0) {
-            r.options.script_path = a.substr(9);
+        } else if (starts_with(a, "--script=")) {
+            o.script_path = value;
         } else if (a == "--help" || a == "-h") {
-            r.options.show_help = true;
+            o.show_help = true;
         } else if (a == "--version") {
-            r.options.show_version = true;
+            o.show_version = true;
         } else {
             r.error = "unknown option: " + a + " (try --help)";
-            return r;
         }
+        if (!r.error.empty()) return r;
     }
+    if (simulation_detail && o.access != PortAccess::simulated)
+        r.error = "the --sim-... options go with --simulate";
     return r;
 }
 
@@ -33,14 +97,25 @@ std::string command_line_help()
 {
     return "Usage: ktr58 [OPTIONS]\n"
            "Display and record the screen of the KTR-58 spectrum analyzer through the\n"
-           "LDX-40 adapter on a parallel port.\n"
+           "LDX-40 adapter on a parallel port. Without options the adapter is reached\n"
+           "through the parallel-port device /dev/parportN (your user needs to be in the\n"
+           "group lp).\n"
            "\n"
-           "  --simulate        use the built-in simulated adapter instead of the port\n"
-           "  --script FILE     run the scenario script FILE after start-up, then exit\n"
-           "                    (exit status 0: every expect held, 1: one failed,\n"
-           "                    2: a line could not be carried out)\n"
-           "  --version         print the version and exit\n"
-           "  --help            print this help and exit\n";
+           "  --simulate                 use the built-in simulated adapter: an analyzer\n"
+           "                             sweeping a noise floor and three carriers\n"
+           "  --simulate=stream:FILE     the simulated adapter serves FILE's bytes, then\n"
+           "                             falls silent (FILE.txt: decimal bytes, VALUE:COUNT)\n"
+           "  --sim-port=ADDR            the simulated adapter's port: 378H (default), 278H\n"
+           "                             or 3BCH\n"
+           "  --sim-sweep-length=N       bytes per simulated sweep, closing 0 included (500)\n"
+           "  --sim-rate=R               simulated sweeps per second, 0 unpaced (20)\n"
+           "  --sim-seed=S               seed of the simulated noise (1)\n"
+           "  --direct-io                reach the port with direct port I/O (needs root)\n"
+           "  --script FILE              run the scenario script FILE after start-up, then\n"
+           "                             exit (0: every expect held, 1: one failed, 2: a\n"
+           "                             line could not be carried out)\n"
+           "  --version                  print the version and exit\n"
+           "  --help                     print this help and exit\n";
 }
 
 }  // namespace ktr

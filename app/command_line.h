@@ -1,15 +1,30 @@
 // The program's command line.
 #pragma once
 
-#include <optional>
+#include <cstdint>
 #include <string>
 #include <vector>
 
 namespace ktr {
 
+enum class PortAccess {
+    parallel_port_device,  // /dev/parportN through the kernel's ppdev driver (the default)
+    direct_io,             // ioperm/inb/outb, only when asked for
+    simulated,             // the built-in simulated adapter
+};
+
+struct SimulationOptions {
+    std::string stream_path;     // empty: the analyzer model
+    std::uint16_t base = 888;    // the port the simulated adapter hangs on (378H)
+    int sweep_length = 500;      // bytes per sweep, the closing 0 included
+    double sweep_rate = 20.0;    // sweeps per second; 0 unpaced
+    std::uint64_t seed = 1;
+};
+
 struct CommandLine {
-    bool simulate = false;        // run on the built-in simulated adapter
-    std::string script_path;      // --script FILE: run a scenario script, then exit
+    PortAccess access = PortAccess::parallel_port_device;
+    SimulationOptions simulation;
+    std::string script_path;  // --script FILE: run a scenario script, then exit
     bool show_help = false;
     bool show_version = false;
 };
@@ -20,6 +35,9 @@ struct CommandLineResult {
 };
 
 CommandLineResult parse_command_line(const std::vector<std::string>& args);
+
+// A port address as the user writes it: "378H", "0x378" or "888".
+bool parse_port_address(const std::string& text, std::uint16_t& address);
 
 // The text --help prints.
 std::string command_line_help();

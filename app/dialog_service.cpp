@@ -67,6 +67,7 @@ std::optional<QString> CommonDialog::next_answer(DialogKind kind, const DialogRe
 
 QString CommonDialog::show_file(bool save, const QString& filter, int filter_index, const QString& title)
 {
+    const OpenDialog open(*this);
     DialogRecord rec{DialogKind::file, title, save ? QStringLiteral("save") : QStringLiteral("open"), {}, filter, {}};
     QString chosen;
     if (scripted_) {
@@ -99,6 +100,7 @@ QString CommonDialog::show_save(const QString& filter, const QString& title)
 
 std::optional<std::int32_t> CommonDialog::show_color()
 {
+    const OpenDialog open(*this);
     DialogRecord rec{DialogKind::color, {}, {}, {}, {}, {}};
     std::optional<std::int32_t> chosen;
     if (scripted_) {
@@ -124,6 +126,7 @@ std::optional<std::int32_t> CommonDialog::show_color()
 
 bool CommonDialog::show_printer(const QString& title)
 {
+    const OpenDialog open(*this);
     DialogRecord rec{DialogKind::printer, title, {}, {}, {}, {}};
     bool ok = false;
     if (scripted_) {
@@ -143,6 +146,7 @@ bool CommonDialog::show_printer(const QString& title)
 MessageReply CommonDialog::message(const QString& text, const QString& title, MessageButtons buttons,
                                    MessageIcon icon)
 {
+    const OpenDialog open(*this);
     DialogRecord rec{DialogKind::message, title, text, {}, {}, {}};
     rec.buttons = buttons == MessageButtons::ok ? QStringList{QStringLiteral("ok")}
                                                 : QStringList{QStringLiteral("yes"), QStringLiteral("no"),

@@ -66,7 +66,29 @@ public:
 
     const std::vector<DialogRecord>& history() const { return history_; }
 
+    // Dialogs and message boxes open right now.
+    int open_dialogs() const { return open_; }
+
+signals:
+    // The last open dialog has closed.
+    void all_closed();
+
 private:
+    // Counts a dialog as open for the time of its life.
+    class OpenDialog {
+    public:
+        explicit OpenDialog(CommonDialog& d) : d_(d) { ++d_.open_; }
+        ~OpenDialog()
+        {
+            if (--d_.open_ == 0) emit d_.all_closed();
+        }
+        OpenDialog(const OpenDialog&) = delete;
+        OpenDialog& operator=(const OpenDialog&) = delete;
+
+    private:
+        CommonDialog& d_;
+    };
+
     std::optional<QString> next_answer(DialogKind kind, const DialogRecord& shown);
     QString show_file(bool save, const QString& filter, int filter_index, const QString& title);
 
@@ -77,6 +99,7 @@ private:
     QString file_name_;
     std::optional<std::int32_t> last_colour_;
     std::vector<DialogRecord> history_;
+    int open_ = 0;
 };
 
 // "DATA FILES (*.trc) | *.trc" as a Qt name filter: "DATA FILES (*.trc)".

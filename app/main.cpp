@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "adapter/port_factory.h"
 #include "app/command_line.h"
 #include "app/main_window.h"
 #include "app/script_runner.h"
@@ -32,6 +33,13 @@ int main(int argc, char* argv[])
         return 0;
     }
 
+    std::string port_error;
+    auto port = ktr::make_port(parsed.options, port_error);
+    if (!port) {
+        std::fprintf(stderr, "ktr58: %s\n", port_error.c_str());
+        return 2;
+    }
+
     QStringList script;
     if (!parsed.options.script_path.empty()) {
         QFile file(QString::fromStdString(parsed.options.script_path));
@@ -51,7 +59,7 @@ int main(int argc, char* argv[])
     font.setPixelSize(10);
     QApplication::setFont(font);
 
-    ktr::MainWindow window(parsed.options);
+    ktr::MainWindow window(parsed.options, std::move(port));
     window.Form_Load();
 
     if (parsed.options.script_path.empty()) return QApplication::exec();

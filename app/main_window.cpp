@@ -3,7 +3,9 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLayout>
+#include <QMenuBar>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -36,8 +38,8 @@ QImage graticule_image()
 
 }  // namespace
 
-MainWindow::MainWindow(const CommandLine& options, QWidget* parent)
-    : QMainWindow(parent), options_(options), state_(make_instrument_state())
+MainWindow::MainWindow(const CommandLine& options, std::unique_ptr<PortIo> port, QWidget* parent)
+    : QMainWindow(parent), options_(options), state_(make_instrument_state()), port_(std::move(port))
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("KTR-58 SPECTRUM ANALYZER"));
@@ -48,6 +50,14 @@ MainWindow::MainWindow(const CommandLine& options, QWidget* parent)
     build_menus();
     // The design-time picture of the display is the graticule.
     Picture1_->set_image(graticule_image());
+    if (options_.access == PortAccess::simulated) {
+        // Seen at a glance: the sweeps on the display do not come from an analyzer.
+        auto* badge = new QLabel(QStringLiteral(" Simulated adapter "), menuBar());
+        badge->setObjectName(QStringLiteral("simulation_badge"));
+        badge->setToolTip(QStringLiteral("The sweeps come from the built-in simulated LDX-40, not from the port."));
+        badge->setStyleSheet(QStringLiteral("background:#ffd24d; color:#000; border:1px solid #8a6d00; margin:2px;"));
+        menuBar()->setCornerWidget(badge, Qt::TopRightCorner);
+    }
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     connect_handlers();
 }
@@ -69,6 +79,11 @@ void MainWindow::connect_handlers()
     click(RUN_BUTTON_, &MainWindow::RUN_BUTTON_Click);
     click(STOP_BUTTON_, &MainWindow::STOP_BUTTON_Click);
     connect(Timer1_, &QTimer::timeout, this, &MainWindow::Timer1_Timer);
+    connect(CommonDialog1_, &CommonDialog::all_closed, this, [this] {
+        if (!pass_waits_for_dialog_) return;
+        pass_waits_for_dialog_ = false;
+        continue_run_loop();
+    }, Qt::QueuedConnection);
     click(Command2_, &MainWindow::Command2_Click);
     click(Command6_, &MainWindow::Command6_Click);
     click(Command7_, &MainWindow::Command7_Click);

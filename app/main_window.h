@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "adapter/capture.h"
+#include "adapter/port_io.h"
 #include "app/command_line.h"
 #include "app/instrument_state.h"
 
@@ -43,7 +45,9 @@ QString general_date_text(const QDateTime& moment);
 class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
-    explicit MainWindow(const CommandLine& options, QWidget* parent = nullptr);
+    // `port` is how the window reaches the adapter: the parallel-port
+    // device, direct port I/O or the simulated adapter.
+    MainWindow(const CommandLine& options, std::unique_ptr<PortIo> port, QWidget* parent = nullptr);
     ~MainWindow() override;
 
     // The load handler: the start-up sequence. Runs once, before the event
@@ -85,6 +89,8 @@ private:
     void STOP_BUTTON_Click();
     void Timer1_Timer();
     void step_program();
+    void run_pass();
+    void continue_run_loop();
 
     // Unsaved-display guard, New and Exit (app/unsaved_guard.cpp)
     int check_unsaved();
@@ -92,14 +98,19 @@ private:
     void File_exit_Click();
 
     // Adapter link (adapter/)
-    void read_byte();
+    void PortOut(std::uint16_t port, std::uint8_t value);
+    std::uint8_t PortIn(std::uint16_t port);
+    bool read_byte();
     void test_port();
+    void choose_port(QAction* item, std::int16_t base);
     void LPT1_address_Click();
     void LPT2_address_Click();
     void LPT3_address_Click();
     void no_LDX_Click();
     void Command6_Click();
     void get_sweep();
+    void adapter_stopped_answering();
+    void report_port_problem();
 
     // Trace modes and memories (traces/)
     void Store_traces();
@@ -180,7 +191,12 @@ private:
 
     CommandLine options_;
     std::unique_ptr<InstrumentState> state_;
+    std::unique_ptr<PortIo> port_;
+    SweepReader sweep_reader_;
     std::uint64_t sweeps_captured_ = 0;
+    // A tick of the run loop arrived while a dialog was open; the pass goes
+    // on once the dialog and the handler that opened it are done.
+    bool pass_waits_for_dialog_ = false;
 
     // Hidden picture stores: the background of every redraw, and a clean
     // copy of the graticule.

@@ -1,24 +1,92 @@
 // RUN and PAUSE, the acquisition timer and the redraw cycle.
-// The procedures are still empty; start-up already calls them in order.
+//
+// The run loop lives on the event loop: each pass redraws, starts the 5 ms
+// timer, and the timer's tick captures one sweep and starts the next pass.
+// Whatever stops the timer in between (a redraw run from a handler,
+// printing, bitmap export) leaves the loop waiting until RUN is pressed
+// again, and PAUSE ends it.
 
+#include <QAction>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTimer>
+
+#include "adapter/handshake.h"
+#include "app/dialog_service.h"
 #include "app/main_window.h"
+#include "display/display_surface.h"
 
 namespace ktr {
 
 void MainWindow::RUN_BUTTON_Click()
 {
+    auto& s = *state_;
+    s.running = Variant::int16(1);
+    Label15_->setText(QStringLiteral("Non-Interactive Data Display and Recording."));
+    // The port can no longer be changed once acquisition has started.
+    Check_Port_address_->menuAction()->setEnabled(false);
+    s.display_changed = -1;
+    pass_waits_for_dialog_ = false;
+    run_pass();
+}
+
+// A pass: show what the previous pass captured, then wait for the tick.
+void MainWindow::run_pass()
+{
+    step_program();
+    state_->tick_seen = 0;
+    Timer1_->setInterval(5);
+    Timer1_->start();
 }
 
 void MainWindow::STOP_BUTTON_Click()
 {
+    state_->running = Variant::int16(0);
+    Timer1_->stop();
+    PortOut(registers_of(*state_).data, port_idle);
 }
 
 void MainWindow::Timer1_Timer()
 {
+    state_->tick_seen = 1;
+    continue_run_loop();
+}
+
+// The end of a pass's wait: capture one sweep and go round again.
+void MainWindow::continue_run_loop()
+{
+    if (state_->running.number() == 0) {
+        Timer1_->stop();
+        return;
+    }
+    if (CommonDialog1_->open_dialogs() > 0) {
+        // A modal dialog holds the loop in its wait until it closes.
+        Timer1_->stop();
+        pass_waits_for_dialog_ = true;
+        return;
+    }
+    Timer1_->stop();
+    get_sweep();
+    if (state_->running.number() != 0) run_pass();
 }
 
 void MainWindow::step_program()
 {
+    // Without an adapter and paused, only the stored display can be looked at.
+    const bool stored_only = state_->running.number() == 0 && no_LDX_->isChecked();
+    save_traces_->setEnabled(!stored_only);
+    for (QWidget* w : std::initializer_list<QWidget*>{HScroll4_, Text8_, Text5_, Frame1_, Frame4_, Frame5_, Frame7_})
+        w->setEnabled(!stored_only);
+    if (!stored_only) {
+        for (QWidget* w : std::initializer_list<QWidget*>{Frame3_, Frame9_, Picture1_}) w->setEnabled(true);
+    }
+    Timer1_->stop();
+    Picture1_->set_image(Picture2_);
+    draw_traces();
 }
 
 }  // namespace ktr

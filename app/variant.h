@@ -85,6 +85,17 @@ public:
     // As a text: unset reads empty, a number in number_text form.
     std::string to_text() const;
 
+    // Makes this variant hold a number (or nothing); cheaper than assigning
+    // a whole variant where the value is written once per byte.
+    void assign(const Cell& c)
+    {
+        cell_ = c;
+        if (is_text_) {
+            is_text_ = false;
+            text_.clear();
+        }
+    }
+
     // The cell of a numeric value (unset for a text).
     const Cell& cell() const { return cell_; }
 

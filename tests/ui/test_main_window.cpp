@@ -237,7 +237,7 @@ TEST_F(StartUp, ControlsHoldTheirStartValues)
         {"VScroll2", "value", "50"},     {"VScroll3", "value", "100"},   {"HScroll1", "value", "27"},
         {"HScroll2", "value", "27"},     {"HScroll3", "value", "241"},   {"HScroll4", "value", "250"},
         {"Timer1", "enabled", "0"},      {"Shape8", "value", "16714764"}, {"Shape7", "value", "255"},
-        {"Label15", "caption", "Non-Interactive Data Display and Recording."},
+        {"Label15", "caption", "LDX-40 Detected"}, {"RUN_BUTTON", "enabled", "-1"},
     };
     for (const auto& v : values)
         EXPECT_EQ(property(v.name, v.property), QString::fromUtf8(v.text)) << v.name << "." << v.property;

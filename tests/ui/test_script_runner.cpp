@@ -101,7 +101,7 @@ TEST_F(Script, ClickSetAndTypeActAsTheUserWould)
     EXPECT_EQ(changes.count(), 4);
     EXPECT_EQ(changes.value(0).value(0).toString(), QStringLiteral("1"));
     EXPECT_EQ(run(QStringLiteral("type Text5 \"\"\nexpect Text5.text \"\"")), 0);
-    EXPECT_EQ(run(QStringLiteral("type Combo2 -7\nexpect Combo2.text -7\nexpect Combo2.listindex -1")), 0);
+    EXPECT_EQ(run(QStringLiteral("type Combo1 \"2 - 3\"\nexpect Combo1.text \"2 - 3\"\nexpect Combo1.listindex -1")), 0);
     EXPECT_EQ(run(QStringLiteral("type Text3 x\nexpect Text3.text x")), 1) << "the date box is locked";
 }
 

@@ -6,11 +6,17 @@
 #include <QTemporaryDir>
 
 #include <memory>
+#include <ostream>
 
 #include <gtest/gtest.h>
 
+#include "adapter/analyzer_model.h"
+#include "adapter/simulated_adapter.h"
 #include "app/main_window.h"
 #include "app/state_dump.h"
+
+// Readable failures for texts.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 class StartedWindow : public ::testing::Test {
 protected:
@@ -19,7 +25,11 @@ protected:
         ASSERT_TRUE(folder_.isValid());
         previous_ = QDir::currentPath();
         QDir::setCurrent(folder_.path());
-        window_ = std::make_unique<ktr::MainWindow>(ktr::CommandLine{});
+        ktr::CommandLine options;
+        options.access = ktr::PortAccess::simulated;
+        auto port = std::make_unique<ktr::SimulatedAdapter>(make_source(), ktr::lpt1_base);
+        adapter_ = port.get();
+        window_ = std::make_unique<ktr::MainWindow>(options, std::move(port));
         window_->Form_Load();
     }
     void TearDown() override
@@ -28,7 +38,15 @@ protected:
         QDir::setCurrent(previous_);
     }
 
+    // Where the simulated adapter's bytes come from: the analyzer, unless a
+    // test feeds a stream.
+    virtual std::unique_ptr<ktr::ByteSource> make_source()
+    {
+        return std::make_unique<ktr::AnalyzerModel>(ktr::AnalyzerSettings{});
+    }
+
     ktr::MainWindow& window() { return *window_; }
+    ktr::SimulatedAdapter& adapter() { return *adapter_; }
     QObject* control(const char* name) { return ktr::find_control(*window_, QString::fromLatin1(name)); }
     QString property(const char* name, const char* prop)
     {
@@ -41,4 +59,5 @@ private:
     QTemporaryDir folder_;
     QString previous_;
     std::unique_ptr<ktr::MainWindow> window_;
+    ktr::SimulatedAdapter* adapter_ = nullptr;
 };

@@ -1,0 +1,50 @@
+// The adapter on a real parallel port by direct port I/O (--direct-io), for
+// systems without the ppdev driver. It needs root or CAP_SYS_RAWIO and
+// exists only on x86; elsewhere every port is refused with a problem text.
+#pragma once
+
+#include "adapter/port_io.h"
+
+#include <cstdint>
+#include <functional>
+#include <set>
+#include <string>
+#include <thread>
+#include <utility>
+
+namespace ktr {
+
+class DirectPort : public PortIo {
+public:
+    // The three machine operations, replaceable so that tests never touch
+    // real ports. An empty permit means direct I/O does not exist here.
+    struct Hardware {
+        std::function<int(unsigned long from, unsigned long num, int on)> permit;  // ioperm
+        std::function<void(std::uint16_t port, std::uint8_t value)> write;        // outb
+        std::function<std::uint8_t(std::uint16_t port)> read;                     // inb
+    };
+    static Hardware machine();
+
+    DirectPort();
+    explicit DirectPort(Hardware hardware);
+
+    // out(base) writes the data register, in(base + 1) reads the status
+    // register. A base is granted its three registers at its first access.
+    void out(std::uint16_t port, std::uint8_t value) override;
+    std::uint8_t in(std::uint16_t port) override;
+
+    std::string take_problem() override;
+    std::string description() const override { return "direct port I/O"; }
+
+private:
+    bool usable(std::uint16_t base);
+    void report(const std::string& text);
+
+    Hardware hardware_;
+    // The kernel grants port access per thread, so a grant is kept per thread.
+    std::set<std::pair<std::thread::id, std::uint16_t>> granted_;
+    std::set<std::uint16_t> refused_;
+    std::string problem_;
+};
+
+}  // namespace ktr

@@ -1,0 +1,53 @@
+// The command line: which port access, and the simulated adapter's settings.
+
+#include <gtest/gtest.h>
+
+#include "app/command_line.h"
+
+namespace {
+
+ktr::CommandLineResult parse(std::vector<std::string> args) { return ktr::parse_command_line(args); }
+
+TEST(CommandLine, ChoosesThePortAccess)
+{
+    EXPECT_EQ(parse({}).options.access, ktr::PortAccess::parallel_port_device);
+    EXPECT_EQ(parse({"--simulate"}).options.access, ktr::PortAccess::simulated);
+    EXPECT_EQ(parse({"--direct-io"}).options.access, ktr::PortAccess::direct_io);
+    const auto stream = parse({"--simulate=stream:tests/a.txt"});
+    EXPECT_EQ(stream.options.access, ktr::PortAccess::simulated);
+    EXPECT_EQ(stream.options.simulation.stream_path, "tests/a.txt");
+    const auto all = parse({"--simulate", "--sim-port=278H", "--sim-sweep-length=1000", "--sim-rate=0",
+                            "--sim-seed=9", "--script", "x.ktr"});
+    ASSERT_TRUE(all.error.empty()) << all.error;
+    EXPECT_EQ(all.options.simulation.base, 632);
+    EXPECT_EQ(all.options.simulation.sweep_length, 1000);
+    EXPECT_EQ(all.options.simulation.sweep_rate, 0.0);
+    EXPECT_EQ(all.options.simulation.seed, 9u);
+    EXPECT_EQ(all.options.script_path, "x.ktr");
+}
+
+TEST(CommandLine, RefusesWhatItCannotUse)
+{
+    for (std::vector<std::string> bad : std::vector<std::vector<std::string>>{
+             {"--frobnicate"}, {"--script"}, {"--simulate=stream:"}, {"--simulate", "--sim-port=nowhere"},
+             {"--simulate", "--sim-sweep-length=1"}, {"--simulate", "--sim-sweep-length=20002"},
+             {"--simulate", "--sim-rate=-1"}, {"--simulate", "--sim-rate=nan"}, {"--sim-seed=3"}}) {
+        EXPECT_FALSE(parse(bad).error.empty()) << bad.back();
+    }
+}
+
+TEST(CommandLine, PortAddressesInTheUsualForms)
+{
+    struct Case { const char* text; bool ok; std::uint16_t address; };
+    const Case cases[] = {{"378H", true, 888}, {"3bch", true, 956}, {"0x278", true, 632}, {"888", true, 888},
+                          {"H", false, 0},     {"37G8H", false, 0}, {"70000", false, 0}, {"", false, 0}};
+    for (const auto& c : cases) {
+        std::uint16_t a = 0;
+        EXPECT_EQ(ktr::parse_port_address(c.text, a), c.ok) << c.text;
+        if (c.ok) {
+            EXPECT_EQ(a, c.address) << c.text;
+        }
+    }
+}
+
+}  // namespace
