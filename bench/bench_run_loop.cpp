@@ -1,0 +1,83 @@
+// Passes of the run loop per second, with the window, against the 200 a
+// second that the 5 ms tick allows: an unpaced simulated analyzer of
+// 500-byte sweeps, and the same behind a port charging 1 µs an operation.
+
+#include <benchmark/benchmark.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <chrono>
+
+#include "adapter/analyzer_model.h"
+#include "adapter/simulated_adapter.h"
+#include "app/main_window.h"
+#include "app/state_dump.h"
+#include "charged_port.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+void run_loop_passes(benchmark::State& state, bool charged)
+{
+    QTemporaryDir folder;
+    QDir::setCurrent(folder.path());
+    ktr::CommandLine options;
+    options.access = ktr::PortAccess::simulated;
+    std::unique_ptr<ktr::PortIo> port = std::make_unique<ktr::SimulatedAdapter>(
+        std::make_unique<ktr::AnalyzerModel>(ktr::AnalyzerSettings{500, 0.0, 1}), ktr::lpt1_base);
+    ktr::bench::ChargedPort* bus = nullptr;
+    if (charged) {
+        auto c = std::make_unique<ktr::bench::ChargedPort>(std::move(port), 1us);
+        bus = c.get();
+        port = std::move(c);
+    }
+    ktr::MainWindow window(options, std::move(port));
+    window.Form_Load();
+    auto* run = qobject_cast<QAbstractButton*>(ktr::find_control(window, QStringLiteral("RUN_BUTTON")));
+    auto* pause = qobject_cast<QAbstractButton*>(ktr::find_control(window, QStringLiteral("STOP_BUTTON")));
+
+    double passes = 0, seconds = 0, bus_seconds = 0;
+    for (auto _ : state) {
+        const auto sweeps = window.sweeps_captured();
+        const auto operations = bus ? bus->operations() : 0;
+        QElapsedTimer clock;
+        clock.start();
+        run->click();
+        QEventLoop loop;
+        QTimer::singleShot(3000, &loop, &QEventLoop::quit);
+        loop.exec();
+        pause->click();
+        seconds += static_cast<double>(clock.nsecsElapsed()) * 1e-9;
+        passes += static_cast<double>(window.sweeps_captured() - sweeps);
+        if (bus) bus_seconds += static_cast<double>(bus->operations() - operations) * 1e-6;
+        state.SetIterationTime(static_cast<double>(clock.nsecsElapsed()) * 1e-9);
+    }
+    state.counters["passes_per_second"] = passes / seconds;
+    state.counters["tick_limit_per_second"] = 200;
+    if (bus) state.counters["bus_ms_per_pass"] = bus_seconds * 1e3 / passes;
+}
+
+void BM_RunLoopUnpaced(benchmark::State& state) { run_loop_passes(state, false); }
+void BM_RunLoopOnABusOf1usPerOperation(benchmark::State& state) { run_loop_passes(state, true); }
+
+BENCHMARK(BM_RunLoopUnpaced)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_RunLoopOnABusOf1usPerOperation)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

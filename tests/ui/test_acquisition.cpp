@@ -1,0 +1,122 @@
+// RUN, PAUSE and the run loop against the simulated adapter, seen from the
+// port: what is written, what is read, and when.
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QLabel>
+#include <QMessageBox>
+#include <QTimer>
+
+#include "app/dialog_service.h"
+#include "window_fixture.h"
+
+namespace {
+
+// Processes events until `done` holds or `ms` have passed.
+template <class Done>
+bool process_until(int ms, Done done)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > ms) return false;
+        QEventLoop loop;
+        QTimer::singleShot(2, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    return true;
+}
+
+void process_for(int ms)
+{
+    process_until(ms, [] { return false; });
+}
+
+class Acquisition : public StartedWindow {
+protected:
+    void press(const char* name) { qobject_cast<QAbstractButton*>(control(name))->click(); }
+    bool running() { return window().state().running.number() != 0; }
+};
+
+TEST_F(Acquisition, PauseWritesTheIdleValueAndNothingIsReadAfter)
+{
+    press("RUN_BUTTON");
+    ASSERT_TRUE(process_until(3000, [&] { return window().sweeps_captured() >= 2; }));
+    press("STOP_BUTTON");
+    EXPECT_FALSE(running());
+    EXPECT_EQ(adapter().data_register(), 0);
+    const auto reads = adapter().reads();
+    const auto writes = adapter().writes();
+    const auto sweeps = window().sweeps_captured();
+    process_for(150);
+    EXPECT_EQ(adapter().reads(), reads);
+    EXPECT_EQ(adapter().writes(), writes);
+    EXPECT_EQ(window().sweeps_captured(), sweeps);
+    EXPECT_EQ(property("Timer1", "enabled"), "0");
+}
+
+TEST_F(Acquisition, ADialogOpenDuringTheWaitHoldsTheLoopUntilItCloses)
+{
+    press("RUN_BUTTON");
+    ASSERT_TRUE(process_until(3000, [&] { return window().sweeps_captured() >= 1; }));
+    std::uint64_t at_close = 0;
+    // Close the message box after a while, noting how many sweeps came in meanwhile.
+    QTimer::singleShot(200, [&] {
+        at_close = window().sweeps_captured();
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) box->accept();
+    });
+    const auto at_open = window().sweeps_captured();
+    window().common_dialog().message(QStringLiteral("save file ?"), QStringLiteral("display has changed"),
+                                     ktr::MessageButtons::ok, ktr::MessageIcon::question);
+    EXPECT_EQ(at_close, at_open) << "no sweep is captured while the dialog is open";
+    EXPECT_TRUE(running());
+    EXPECT_TRUE(process_until(3000, [&] { return window().sweeps_captured() > at_close; }))
+        << "the loop goes on once the dialog has closed";
+    press("STOP_BUTTON");
+}
+
+TEST_F(Acquisition, PortMenuIsDisabledForGoodByTheFirstRun)
+{
+    press("RUN_BUTTON");
+    press("STOP_BUTTON");
+    EXPECT_EQ(property("Check_Port_address", "enabled"), "0");
+    EXPECT_EQ(window().state().display_changed, -1);
+    EXPECT_EQ(window().sweeps_captured(), 0u);
+    process_for(50);
+    EXPECT_EQ(window().sweeps_captured(), 0u) << "PAUSE ended the loop before its tick";
+}
+
+class SilentAdapter : public Acquisition {
+protected:
+    // The adapter answers the test at start-up, hands over one byte, then
+    // falls silent.
+    std::unique_ptr<ktr::ByteSource> make_source() override
+    {
+        return std::make_unique<ktr::StreamSource>(std::vector<std::uint8_t>{5});
+    }
+};
+
+TEST_F(SilentAdapter, RunPausesWithAPlainMessageAndTheWindowKeepsResponding)
+{
+    ASSERT_EQ(property("RUN_BUTTON", "enabled"), "-1");
+    window().state().stored_a[0] = ktr::Cell::int16(42);
+    QElapsedTimer clock;
+    clock.start();
+    press("RUN_BUTTON");
+    // Events keep arriving while the adapter is silent; the loop pauses on its own.
+    int ticks = 0;
+    QTimer counter;
+    QObject::connect(&counter, &QTimer::timeout, [&] { ++ticks; });
+    counter.start(10);
+    ASSERT_TRUE(process_until(3000, [&] { return !running(); }));
+    EXPECT_LT(clock.elapsed(), 2000);
+    process_for(100);
+    EXPECT_GT(ticks, 3);
+    EXPECT_TRUE(property("Label15", "caption").contains(QStringLiteral("stopped answering")));
+    EXPECT_EQ(window().state().stored_a[0], ktr::Cell::int16(42)) << "the memories keep what they held";
+    EXPECT_EQ(adapter().data_register(), 0) << "paused as PAUSE does";
+}
+
+}  // namespace
