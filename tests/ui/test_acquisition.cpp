@@ -9,6 +9,8 @@
 #include <QMessageBox>
 #include <QTimer>
 
+#include <utility>
+
 #include "app/dialog_service.h"
 #include "window_fixture.h"
 
@@ -117,6 +119,38 @@ TEST_F(SilentAdapter, RunPausesWithAPlainMessageAndTheWindowKeepsResponding)
     EXPECT_TRUE(property("Label15", "caption").contains(QStringLiteral("stopped answering")));
     EXPECT_EQ(window().state().stored_a[0], ktr::Cell::int16(42)) << "the memories keep what they held";
     EXPECT_EQ(adapter().data_register(), 0) << "paused as PAUSE does";
+}
+
+// A port whose device exists but cannot be used: it reads as an empty port
+// and has one problem to tell.
+class UnusablePort : public ktr::PortIo {
+public:
+    void out(std::uint16_t, std::uint8_t) override {}
+    std::uint8_t in(std::uint16_t) override { return ktr::empty_port_status; }
+    std::string take_problem() override { return std::exchange(problem_, std::string()); }
+    std::string description() const override { return "unusable"; }
+
+private:
+    std::string problem_ = "Cannot open /dev/parport0 (LPT1 address 378H): Permission denied.";
+};
+
+class UnusableDevice : public Acquisition {
+protected:
+    std::unique_ptr<ktr::PortIo> make_port() override { return std::make_unique<UnusablePort>(); }
+    bool script_dialogs() const override { return true; }
+};
+
+TEST_F(UnusableDevice, IsNotDetectedAndNamedInOneMessage)
+{
+    EXPECT_EQ(property("Label15", "caption"), QStringLiteral("LDX-40 Not Detected"));
+    EXPECT_EQ(property("RUN_BUTTON", "enabled"), "0");
+    EXPECT_EQ(property("List1", "visible"), "-1");
+    const auto& shown = window().common_dialog().history();
+    ASSERT_EQ(shown.size(), 1u) << "start-up tests the port twice, the problem is told once";
+    EXPECT_EQ(shown[0].title, QStringLiteral("Parallel Port"));
+    EXPECT_TRUE(shown[0].text.contains(QStringLiteral("/dev/parport0")));
+    press("Command6");
+    EXPECT_EQ(window().common_dialog().history().size(), 1u);
 }
 
 }  // namespace

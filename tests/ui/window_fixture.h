@@ -27,9 +27,8 @@ protected:
         QDir::setCurrent(folder_.path());
         ktr::CommandLine options;
         options.access = ktr::PortAccess::simulated;
-        auto port = std::make_unique<ktr::SimulatedAdapter>(make_source(), ktr::lpt1_base);
-        adapter_ = port.get();
-        window_ = std::make_unique<ktr::MainWindow>(options, std::move(port));
+        window_ = std::make_unique<ktr::MainWindow>(options, make_port());
+        if (script_dialogs()) window_->common_dialog().use_script_answers();
         window_->Form_Load();
     }
     void TearDown() override
@@ -44,6 +43,15 @@ protected:
     {
         return std::make_unique<ktr::AnalyzerModel>(ktr::AnalyzerSettings{});
     }
+
+    virtual std::unique_ptr<ktr::PortIo> make_port()
+    {
+        auto port = std::make_unique<ktr::SimulatedAdapter>(make_source(), ktr::lpt1_base);
+        adapter_ = port.get();
+        return port;
+    }
+    // Dialogs answered from a queue instead of shown (none queued: cancelled).
+    virtual bool script_dialogs() const { return false; }
 
     ktr::MainWindow& window() { return *window_; }
     ktr::SimulatedAdapter& adapter() { return *adapter_; }
