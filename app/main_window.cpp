@@ -46,6 +46,7 @@ MainWindow::MainWindow(const CommandLine& options, std::unique_ptr<PortIo> port,
     // Fixed single border, a minimise box and no maximise box.
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    polyline_.reserve(VariantRow::size + 1);
     build_controls();
     build_menus();
     // The design-time picture of the display is the graticule.

@@ -6,10 +6,12 @@
 
 #include <QImage>
 #include <QMainWindow>
+#include <QPoint>
 
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "adapter/capture.h"
 #include "adapter/port_io.h"
@@ -32,6 +34,7 @@ class QTimer;
 namespace ktr {
 
 class AboutBox;
+class TracePainter;
 class CommonDialog;
 class DisplaySurface;
 class ListCombo;
@@ -114,6 +117,7 @@ private:
 
     // Trace modes and memories (traces/)
     void Store_traces();
+    void mode_button(Variant& display, TraceMode mode);
     void Command22_Click();  // trace A CLEAR-WRITE
     void Command30_Click();  // trace A BLANK
     void Command18_Click();  // trace A VIEW
@@ -134,6 +138,9 @@ private:
     void draw_peak_detected_b();
     void draw_stored_trace_b();
     void draw_Trace_c();
+    template <class Row>
+    void draw_row(const Row& row, double count, std::int32_t colour);
+    void draw_markers_and_lines(int p1, int p2, int q1, int q2);
     void HScroll5_Change();
     void HScroll6_Change();
     void HScroll3_Change();
@@ -149,6 +156,8 @@ private:
     void a_color_Click();
     void b_color_Click();
     void line_color_Click();
+    void choose_colour(std::int32_t& colour, Swatch* swatch);
+    void redraw_if_paused();
     void Picture1_MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, double x, double y);
     void Picture1_MouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers shift, double x, double y);
     void Picture1_MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, double x, double y);
@@ -194,6 +203,18 @@ private:
     std::unique_ptr<PortIo> port_;
     SweepReader sweep_reader_;
     std::uint64_t sweeps_captured_ = 0;
+    // What the running redraw read from the boxes, for the marker and level
+    // readouts; and whether it has failed (a failure ends it at once).
+    struct RedrawReadings {
+        double span = 0;
+        float start = 0;
+        double level_offset_db = 0;
+        double units_per_db = 3.2;
+    } redraw_;
+    bool redraw_failed_ = false;
+    TracePainter* trace_painter_ = nullptr;
+    std::vector<QPoint> polyline_;
+
     // A tick of the run loop arrived while a dialog was open; the pass goes
     // on once the dialog and the handler that opened it are done.
     bool pass_waits_for_dialog_ = false;

@@ -43,6 +43,13 @@ void MainWindow::run_pass()
     Timer1_->start();
 }
 
+// The handlers that change something drawn show it at once only while
+// paused; while acquiring, the next pass shows it.
+void MainWindow::redraw_if_paused()
+{
+    if (state_->running.number() == 0) step_program();
+}
+
 void MainWindow::STOP_BUTTON_Click()
 {
     state_->running = Variant::int16(0);
@@ -85,7 +92,7 @@ void MainWindow::step_program()
         for (QWidget* w : std::initializer_list<QWidget*>{Frame3_, Frame9_, Picture1_}) w->setEnabled(true);
     }
     Timer1_->stop();
-    Picture1_->set_image(Picture2_);
+    Picture1_->restore_background(Picture2_);
     draw_traces();
 }
 

@@ -1,5 +1,7 @@
 #include "display/display_surface.h"
 
+#include "display/trace_painter.h"
+
 #include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
@@ -26,6 +28,12 @@ void DisplaySurface::set_image(const QImage& picture)
         QPainter p(&image_);
         p.drawImage(0, 0, picture);
     }
+    update();
+}
+
+void DisplaySurface::restore_background(const QImage& background)
+{
+    copy_picture(background, image_);
     update();
 }
 

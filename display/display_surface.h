@@ -22,6 +22,9 @@ public:
     const QImage& image() const { return image_; }
     // Replaces the whole picture (sized to the display) and shows it.
     void set_image(const QImage& picture);
+    // Puts the background back over the whole picture (the start of every
+    // redraw), without reallocating the image.
+    void restore_background(const QImage& background);
     // Shows what has been drawn into the image since.
     void refresh() { update(); }
 

@@ -29,4 +29,10 @@ void MainWindow::Option1_Click(int /*index*/)
 {
 }
 
+// The last step of every redraw, in the fixed display scale, with the four
+// bar positions read before either kind is drawn.
+void MainWindow::draw_markers_and_lines(int /*p1*/, int /*p2*/, int /*q1*/, int /*q2*/)
+{
+}
+
 }  // namespace ktr

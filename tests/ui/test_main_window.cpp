@@ -212,7 +212,13 @@ TEST_F(StartUp, InstrumentStateHoldsItsStartValues)
     EXPECT_EQ(s.Dataport, ktr::Variant::int16(888));
     EXPECT_EQ(s.Systemport, ktr::Variant::int16(889));
     EXPECT_EQ(s.running, ktr::Variant::int16(0));
-    EXPECT_EQ(s.filter.number(), 1.0);
+    // Set by the last redraw of start-up from the Video Filter bar at 27.
+    EXPECT_DOUBLE_EQ(s.filter.number(), 2.7);
+    EXPECT_EQ(s.display_b, ktr::Variant::int16(0)) << "trace B BLANK as the last step";
+    EXPECT_TRUE(s.display_a.is_unset()) << "no defaults file: trace A BLANK by being unset";
+    EXPECT_EQ(s.v_gain, 84);
+    EXPECT_EQ(s.v_offset, ktr::Variant::int16(-102));
+    EXPECT_EQ(s.freq_format.to_text(), "#####.00") << "chosen from the span readout, still empty";
     EXPECT_EQ(s.h_offset, 0);
     EXPECT_EQ(s.caption_base, "TELVO  KTR-58 SPECTRUM ANALYZER ");
     EXPECT_EQ(s.setup.trace_a_rgb, 0x00FF0C0C);
@@ -264,9 +270,12 @@ TEST_F(StartUp, PictureStoresHoldTheGraticule)
             ASSERT_EQ(window().background_store().pixel(col, row) & 0xFFFFFFu,
                       expected[static_cast<std::size_t>(row * 330 + col)])
                 << col << "," << row;
+    // Nothing to draw yet: the display shows the graticule alone, and the
+    // redraws of start-up leave the fixed display scale in force.
+    EXPECT_EQ(display.convertToFormat(QImage::Format_RGB32), window().background_store());
     const auto scale = window().display().scale();
-    EXPECT_EQ(scale.x1, 0);
-    EXPECT_EQ(scale.x2, 1100);
+    EXPECT_EQ(scale.x1, -40);
+    EXPECT_EQ(scale.x2, 1040);
     EXPECT_EQ(scale.y1, 256);
     EXPECT_EQ(scale.y2, 0);
 }

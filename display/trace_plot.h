@@ -1,0 +1,85 @@
+// Where the points of one trace fall on the display: the trace scale of a
+// row of N cells, and the polyline that starts at the left end of the sample
+// axis at mid-height and runs through the cells 0, step, 2 step, ... N.
+#pragma once
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <string_view>
+
+#include "app/instrument_state.h"
+#include "display/number_masks.h"
+#include "display/user_scale.h"
+
+namespace ktr {
+
+// The terms of the redraw that place the traces (set from the positioning
+// bars and the 2 dB/div box).
+struct TraceGeometry {
+    int h_gain = 0;    // margin added at both ends of the sample axis
+    int v_gain = 0;    // half the height of the trace scale, in sample units
+    int h_offset = 0;  // added to every sample index
+    int v_offset = 0;  // added to every sample value
+    int step = 1;      // the plotting step, at least 1
+};
+
+// The vertical scaling chosen by the 2 dB/div box.
+struct VerticalScaling {
+    int v_gain;
+    int v_offset;
+    double level_offset_db;  // what the top line reads below the reference level
+    double units_per_db;
+};
+VerticalScaling vertical_scaling(int vertical_gain_bar, int vertical_position_bar, bool two_db_per_div);
+
+// The plotting step of a Video Filter bar position (10 to 60): its tenth,
+// rounded down, at least 1.
+int plotting_step(double filter);
+
+// The readout mask a span chooses; a span above 2000 keeps the previous one.
+std::string_view frequency_mask(double span, std::string_view previous);
+
+// The trace scale (-h_gain, v_gain)-(N + h_gain, -v_gain).
+UserScale trace_scale(long long n, const TraceGeometry& g);
+
+enum class PlotStatus {
+    drawn,
+    no_extent,    // v_gain 0 or N + 2 h_gain 0: nothing to draw the row in
+    beyond_row,   // the count runs past the row's last cell: the redraw ends here
+};
+
+// A pixel position, rounded, kept within a range that any drawing call takes
+// (a point far outside the picture still gives the right segment).
+inline int pixel_coordinate(double v)
+{
+    return static_cast<int>(std::lround(std::clamp(v, -1.0e6, 1.0e6)));
+}
+
+inline double cell_value(const Cell& c) { return c.number(); }
+inline double cell_value(std::int16_t v) { return v; }
+
+// Calls point(column, row) for the first point and for every point of the
+// polyline, in order. On beyond_row the points up to the row's last cell
+// have been given.
+template <class Row, class PointSink>
+PlotStatus plot_trace(const Row& row, long long n, const TraceGeometry& g, PointSink&& point)
+{
+    const UserScale scale = trace_scale(n, g);
+    if (!scale.has_extent()) return PlotStatus::no_extent;
+    const double column_per_unit = picture_width / (scale.x2 - scale.x1);
+    const double row_per_unit = picture_height / (scale.y2 - scale.y1);
+    auto put = [&](double x, double y) {
+        point(pixel_coordinate((x - scale.x1) * column_per_unit), pixel_coordinate((y - scale.y1) * row_per_unit));
+    };
+    put(0.0, 0.0);
+    const long long step = std::max(1, g.step);
+    for (long long i = 0; i <= n; i += step) {
+        if (!Row::contains(i)) return PlotStatus::beyond_row;
+        put(static_cast<double>(i + g.h_offset),
+             g.v_offset + cell_value(row[static_cast<int>(i)]));
+    }
+    return PlotStatus::drawn;
+}
+
+}  // namespace ktr

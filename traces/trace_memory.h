@@ -1,0 +1,18 @@
+// What an accepted sweep does to the memories of traces A and B, by their
+// modes.
+#pragma once
+
+#include "app/instrument_state.h"
+
+namespace ktr {
+
+// The mode a trace mode member stands for; anything but 1 to 4 (unset
+// included) is BLANK.
+TraceMode trace_mode(const Variant& code);
+
+// Updates trace A, then trace B, from the sweep just captured into
+// sweep_raw, trace_a and trace_b. Every loop runs from 0 up to and including
+// its bound, and never beyond the rows' last cell.
+void store_traces(InstrumentState& s);
+
+}  // namespace ktr
