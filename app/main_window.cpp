@@ -19,6 +19,7 @@
 #include "app/controls.h"
 #include "app/dialog_service.h"
 #include "display/display_surface.h"
+#include "display/trace_plot.h"
 #include "resources/graticule.h"
 
 namespace ktr {
@@ -46,7 +47,7 @@ MainWindow::MainWindow(const CommandLine& options, std::unique_ptr<PortIo> port,
     // Fixed single border, a minimise box and no maximise box.
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
-    polyline_.reserve(VariantRow::size + 1);
+    polyline_ = std::make_unique<PixelPos[]>(max_trace_points);
     build_controls();
     build_menus();
     // The design-time picture of the display is the graticule.

@@ -6,7 +6,6 @@
 
 #include <QImage>
 #include <QMainWindow>
-#include <QPoint>
 
 #include <array>
 #include <cstdint>
@@ -17,6 +16,7 @@
 #include "adapter/port_io.h"
 #include "app/command_line.h"
 #include "app/instrument_state.h"
+#include "display/raster_lines.h"
 
 class QAction;
 class QDateTime;
@@ -213,7 +213,8 @@ private:
     } redraw_;
     bool redraw_failed_ = false;
     TracePainter* trace_painter_ = nullptr;
-    std::vector<QPoint> polyline_;
+    // The points of the trace being drawn, for the life of the window.
+    std::unique_ptr<PixelPos[]> polyline_;
 
     // A tick of the run loop arrived while a dialog was open; the pass goes
     // on once the dialog and the handler that opened it are done.

@@ -355,6 +355,9 @@ void MainWindow::build_controls()
                            QRect(x + 24, 49, 15, 70));
             label(f, c.label_names[3], c.bottom_label, QRect(x, 120, 62, 12), Qt::AlignCenter);
         }
+        // The horizontal gain term is 0 until its bar first moves; the bar
+        // shows as much.
+        VScroll4_->setValue(0);
         label(f, "Label_defaults", QStringLiteral("SAVE SETTINGS AS DEFAULTS?"), QRect(4, 134, 249, 13),
               Qt::AlignCenter);
         Command9_ = place(new QPushButton(QStringLiteral("YES"), f), "Command9", QRect(22, 148, 64, 22));

@@ -41,7 +41,7 @@ void MainWindow::draw_traces()
     const std::string_view mask = frequency_mask(redraw_.span, previous_mask);
     if (mask != previous_mask) s.freq_format = Variant::text(std::string(mask));
 
-    TracePainter painter(Picture1_->image(), polyline_);
+    TracePainter painter(Picture1_->image(), polyline_.get());
     trace_painter_ = &painter;
 
     const TraceMode a = trace_mode(s.display_a);

@@ -1,25 +1,21 @@
 #include "display/trace_painter.h"
 
-#include <QPen>
-
 #include <cstring>
-
-#include "app/controls.h"
 
 namespace ktr {
 
-TracePainter::TracePainter(QImage& image, std::vector<QPoint>& buffer) : painter_(&image), buffer_(buffer)
+TracePainter::TracePainter(QImage& image, PixelPos* points)
+    : picture_{reinterpret_cast<std::uint32_t*>(image.bits()), image.width(), image.height(),
+               image.bytesPerLine() / 4},
+      points_(points)
 {
-    painter_.setRenderHint(QPainter::Antialiasing, false);
 }
 
-void TracePainter::draw_buffer(std::int32_t colour_bgr)
+std::uint32_t TracePainter::pixel_of(std::int32_t colour_bgr)
 {
-    if (buffer_.size() < 2) return;
-    QPen pen(colour_from_rgb(colour_bgr), 0);  // width 0: a cosmetic one-pixel line
-    pen.setCosmetic(true);
-    painter_.setPen(pen);
-    painter_.drawPolyline(buffer_.data(), static_cast<int>(buffer_.size()));
+    const auto v = static_cast<std::uint32_t>(colour_bgr);
+    // 0x00BBGGRR to the image's 0xAARRGGBB.
+    return 0xFF000000u | ((v & 0xFFu) << 16) | (v & 0xFF00u) | ((v >> 16) & 0xFFu);
 }
 
 void copy_picture(const QImage& from, QImage& to)

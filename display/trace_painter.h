@@ -1,38 +1,38 @@
-// Draws trace polylines into the display's image: one aliased, cosmetic
-// pen, one polyline a trace, into a point buffer that lives as long as the
-// window (nothing is allocated per pass once it has grown).
+// Draws trace polylines into the display's image: one one-pixel polyline a
+// trace, walked straight into the image's pixels, from a point buffer that
+// lives as long as the window (nothing is allocated per pass).
 #pragma once
 
 #include <QImage>
-#include <QPainter>
-#include <QPoint>
 
 #include <cstdint>
-#include <vector>
 
+#include "display/raster_lines.h"
 #include "display/trace_plot.h"
 
 namespace ktr {
 
 class TracePainter {
 public:
-    TracePainter(QImage& image, std::vector<QPoint>& buffer);
+    // The image must be 32 bits a pixel (the display's always is).
+    // `points` has room for max_trace_points.
+    TracePainter(QImage& image, PixelPos* points);
 
     template <class Row>
     PlotStatus draw(const Row& row, long long n, const TraceGeometry& g, std::int32_t colour_bgr)
     {
-        buffer_.clear();
-        const PlotStatus status =
-            plot_trace(row, n, g, [this](int column, int r) { buffer_.emplace_back(column, r); });
-        draw_buffer(colour_bgr);
+        std::size_t count = 0;
+        const PlotStatus status = plot_trace(row, n, g, points_, count);
+        draw_polyline(picture_, points_, count, pixel_of(colour_bgr));
         return status;
     }
 
-private:
-    void draw_buffer(std::int32_t colour_bgr);
+    // The image's pixel value of a colour 0x00BBGGRR.
+    static std::uint32_t pixel_of(std::int32_t colour_bgr);
 
-    QPainter painter_;
-    std::vector<QPoint>& buffer_;
+private:
+    PixelBuffer picture_;
+    PixelPos* points_;
 };
 
 // Copies the background over the display's image without reallocating it.

@@ -10,6 +10,7 @@
 
 #include "app/instrument_state.h"
 #include "display/number_masks.h"
+#include "display/raster_lines.h"
 #include "display/user_scale.h"
 
 namespace ktr {
@@ -53,33 +54,43 @@ enum class PlotStatus {
 // (a point far outside the picture still gives the right segment).
 inline int pixel_coordinate(double v)
 {
-    return static_cast<int>(std::lround(std::clamp(v, -1.0e6, 1.0e6)));
+    // Halves away from zero, inline: a redraw rounds thousands of points.
+    v = std::clamp(v, -1.0e6, 1.0e6);
+    return static_cast<int>(v >= 0 ? v + 0.5 : v - 0.5);
 }
 
 inline double cell_value(const Cell& c) { return c.number(); }
 inline double cell_value(std::int16_t v) { return v; }
 
-// Calls point(column, row) for the first point and for every point of the
-// polyline, in order. On beyond_row the points up to the row's last cell
-// have been given.
-template <class Row, class PointSink>
-PlotStatus plot_trace(const Row& row, long long n, const TraceGeometry& g, PointSink&& point)
+// The most points plot_trace gives: the start point and every cell of a row.
+inline constexpr std::size_t max_trace_points = VariantRow::size + 1;
+
+// Writes the first point and every point of the polyline, in order, into
+// `out` (room for max_trace_points) and their number into `count`. On
+// beyond_row the points up to the row's last cell have been written.
+template <class Row>
+PlotStatus plot_trace(const Row& row, long long n, const TraceGeometry& g, PixelPos* out, std::size_t& count)
 {
+    count = 0;
     const UserScale scale = trace_scale(n, g);
     if (!scale.has_extent()) return PlotStatus::no_extent;
     const double column_per_unit = picture_width / (scale.x2 - scale.x1);
     const double row_per_unit = picture_height / (scale.y2 - scale.y1);
-    auto put = [&](double x, double y) {
-        point(pixel_coordinate((x - scale.x1) * column_per_unit), pixel_coordinate((y - scale.y1) * row_per_unit));
-    };
-    put(0.0, 0.0);
+    // Pixel = (value - scale start) * pixels per unit, folded into one multiply-add.
+    const double column_origin = (g.h_offset - scale.x1) * column_per_unit;
+    const double row_origin = (g.v_offset - scale.y1) * row_per_unit;
+    out[count++] = {pixel_coordinate(-scale.x1 * column_per_unit), pixel_coordinate(-scale.y1 * row_per_unit)};
+
     const long long step = std::max(1, g.step);
-    for (long long i = 0; i <= n; i += step) {
-        if (!Row::contains(i)) return PlotStatus::beyond_row;
-        put(static_cast<double>(i + g.h_offset),
-             g.v_offset + cell_value(row[static_cast<int>(i)]));
+    const long long last = std::min<long long>(n, Row::last_index);
+    for (long long i = 0; i <= last; i += step) {
+        out[count++] = {pixel_coordinate(column_origin + static_cast<double>(i) * column_per_unit),
+                        pixel_coordinate(row_origin + cell_value(row[static_cast<int>(i)]) * row_per_unit)};
     }
-    return PlotStatus::drawn;
+    // The count runs past the row when a multiple of the step beyond its
+    // last cell is still within it.
+    const long long next_beyond = (Row::last_index / step + 1) * step;
+    return next_beyond <= n ? PlotStatus::beyond_row : PlotStatus::drawn;
 }
 
 }  // namespace ktr

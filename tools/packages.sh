@@ -4,7 +4,7 @@
 KTR58_PACKAGES=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libqt6printsupport6
-  libgtest-dev libbenchmark-dev
+  libgtest-dev libbenchmark-dev libqcustomplot-dev
   fonts-dejavu-core
 )
 
