@@ -123,12 +123,3 @@ BENCHMARK(BM_QCustomPlotRedraw)->Arg(500)->Arg(5000)->Arg(20000)->Complexity(ben
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -16,26 +16,6 @@
 
 namespace {
 
-// Processes events until `done` holds or `ms` have passed.
-template <class Done>
-bool process_until(int ms, Done done)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > ms) return false;
-        QEventLoop loop;
-        QTimer::singleShot(2, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    return true;
-}
-
-void process_for(int ms)
-{
-    process_until(ms, [] { return false; });
-}
-
 class Acquisition : public StartedWindow {
 protected:
     void press(const char* name) { qobject_cast<QAbstractButton*>(control(name))->click(); }

@@ -235,21 +235,6 @@ TEST_F(Display, PositioningBarsSetTheirTermsAtOnce)
     EXPECT_EQ(s().h_gain, ktr::Variant::int16(-100));
 }
 
-// Processes events until `done` holds or `ms` have passed.
-template <class Done>
-bool process_until(int ms, Done done)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > ms) return false;
-        QEventLoop loop;
-        QTimer::singleShot(2, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    return true;
-}
-
 TEST_F(Display, ARedrawFromAHandlerWhileRunningSuspendsUntilRun)
 {
     press("Command22");

@@ -3,6 +3,9 @@
 #pragma once
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -14,6 +17,27 @@
 #include "adapter/simulated_adapter.h"
 #include "app/main_window.h"
 #include "app/state_dump.h"
+
+// Processes window events until `done` holds (true) or `ms` have passed
+// (false).
+template <class Done>
+bool process_until(int ms, Done done)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > ms) return false;
+        QEventLoop loop;
+        QTimer::singleShot(2, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    return true;
+}
+
+inline void process_for(int ms)
+{
+    process_until(ms, [] { return false; });
+}
 
 // Readable failures for texts.
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
