@@ -43,22 +43,49 @@ AnalyzerModel::AnalyzerModel(AnalyzerSettings settings, SimClock::time_point sta
     settings_.sweep_length = std::max(2, settings_.sweep_length);
 }
 
+namespace {
+
+// The carriers of one sweep: where they stand and how strong they are.
+struct Carrier {
+    double centre;  // 0 at the left edge of the sweep, 1 at the right
+    double peak_power;
+};
+
+struct SweepScene {
+    Carrier carriers[3];
+    int count;
+};
+
+SweepScene scene_of(std::uint64_t sweep, double sweep_rate)
+{
+    const double seconds = static_cast<double>(sweep) / (sweep_rate > 0 ? sweep_rate : 20.0);
+    SweepScene scene{{{0.30, power_of(-12.0)},                                                // steady
+                      {0.60 + 0.08 * std::sin(2 * M_PI * seconds / 20.0), power_of(-28.0)},  // drifting slowly
+                      {0.82, power_of(-22.0)}},                                              // comes and goes
+                     2};
+    if (std::fmod(seconds, 3.0) < 1.5) scene.count = 3;
+    return scene;
+}
+
+// Power of the carriers at x: the resolution filter is a Gaussian in power,
+// a few samples wide; beyond eight widths it adds nothing worth computing.
+double carrier_power(const SweepScene& scene, double x)
+{
+    constexpr double width = 1.0 / 120.0;
+    double power = 0.0;
+    for (int c = 0; c < scene.count; ++c) {
+        const double d = (x - scene.carriers[c].centre) / width;
+        if (d > -8.0 && d < 8.0) power += scene.carriers[c].peak_power * std::exp(-0.5 * d * d);
+    }
+    return power;
+}
+
+}  // namespace
+
 double AnalyzerModel::signal_db(std::uint64_t sweep, int i) const
 {
-    const double length = settings_.sweep_length - 1;  // samples that carry the signal
-    const double x = i / length;                       // 0 at the left edge, 1 at the right
-    const double seconds = settings_.sweep_rate > 0 ? sweep / settings_.sweep_rate : sweep / 20.0;
-    // The resolution filter: a Gaussian in power, a few samples wide.
-    const double width = 1.0 / 120.0;
-    auto carrier = [&](double centre, double peak_db) {
-        const double d = (x - centre) / width;
-        return power_of(peak_db) * std::exp(-0.5 * d * d);
-    };
-    double power = power_of(noise_floor_db);
-    power += carrier(0.30, -12.0);                                                 // steady
-    power += carrier(0.60 + 0.08 * std::sin(2 * M_PI * seconds / 20.0), -28.0);  // drifting slowly
-    if (std::fmod(seconds, 3.0) < 1.5) power += carrier(0.82, -22.0);             // comes and goes
-    return 10.0 * std::log10(power);
+    const double x = i / static_cast<double>(settings_.sweep_length - 1);
+    return 10.0 * std::log10(power_of(noise_floor_db) + carrier_power(scene_of(sweep, settings_.sweep_rate), x));
 }
 
 std::uint8_t AnalyzerModel::byte_at(std::uint64_t position)
@@ -68,11 +95,14 @@ std::uint8_t AnalyzerModel::byte_at(std::uint64_t position)
     const int i = static_cast<int>(position % length);
     if (sweep != cached_sweep_) {
         cached_.resize(length);
+        const SweepScene scene = scene_of(sweep, settings_.sweep_rate);
+        const double floor_power = power_of(noise_floor_db);
+        const double last = static_cast<double>(settings_.sweep_length - 1);
         for (int j = 0; j + 1 < settings_.sweep_length; ++j) {
             // The noise power of the floor is exponentially distributed
             // around its mean; the carriers stand clean above it.
             const double noise = -std::log(uniform(settings_.seed, sweep * length + static_cast<std::uint64_t>(j)));
-            const double power = power_of(signal_db(sweep, j)) + power_of(noise_floor_db) * (noise - 1.0);
+            const double power = carrier_power(scene, j / last) + floor_power * noise;
             cached_[static_cast<std::size_t>(j)] = sample_of_level(10.0 * std::log10(power));
         }
         cached_.back() = 0;  // the zero byte that closes the sweep
