@@ -1,6 +1,8 @@
 #include "app/controls.h"
 
 #include <QLineEdit>
+#include <QWheelEvent>
+#include <QSignalBlocker>
 #include <QPainter>
 #include <QStyleOptionButton>
 #include <QStylePainter>
@@ -20,16 +22,43 @@ bool is_named_control(const QObject* object)
     return object->property("ktr_control").toBool();
 }
 
+ScrollBar::ScrollBar(Qt::Orientation orientation, QWidget* parent, bool reversed)
+    : QScrollBar(orientation, parent), reversed_(reversed)
+{
+    // Shown the other way round, the bar keeps its values; its steps are
+    // turned round too, so that each moves the handle the way it points.
+    setInvertedAppearance(reversed);
+    connect(this, &QAbstractSlider::actionTriggered, this, [this](int action) {
+        if (!reversed_) return;
+        int delta = 0;
+        switch (action) {
+        case SliderSingleStepAdd: delta = -singleStep(); break;
+        case SliderSingleStepSub: delta = singleStep(); break;
+        case SliderPageStepAdd: delta = -pageStep(); break;
+        case SliderPageStepSub: delta = pageStep(); break;
+        default: return;
+        }
+        setSliderPosition(std::clamp(value() + delta, minimum(), maximum()));
+    });
+}
+
+void ScrollBar::wheelEvent(QWheelEvent* event)
+{
+    if (!reversed_) {
+        QScrollBar::wheelEvent(event);
+        return;
+    }
+    QWheelEvent turned(event->position(), event->globalPosition(), -event->pixelDelta(), -event->angleDelta(),
+                       event->buttons(), event->modifiers(), event->phase(), event->inverted(), event->source());
+    QScrollBar::wheelEvent(&turned);
+    event->setAccepted(turned.isAccepted());
+}
+
 QScrollBar* make_scroll_bar(QWidget* parent, Qt::Orientation orientation, int start_value,
                             int end_value, int small_step, int large_step)
 {
-    auto* bar = new QScrollBar(orientation, parent);
+    auto* bar = new ScrollBar(orientation, parent, start_value > end_value);
     bar->setRange(std::min(start_value, end_value), std::max(start_value, end_value));
-    // A bar whose larger value sits at its top or left end is shown and
-    // operated the other way round; its values stay as they are.
-    const bool reversed = start_value > end_value;
-    bar->setInvertedAppearance(reversed);
-    bar->setInvertedControls(reversed);
     bar->setSingleStep(small_step);
     bar->setPageStep(large_step);
     return bar;
@@ -106,6 +135,16 @@ void ListCombo::set_list_index(int index)
         setEditText(itemText(index));
     }
     if (list_index() != before) emit list_index_set(list_index());
+}
+
+void ListCombo::add_items(const QStringList& items)
+{
+    const int index = currentIndex();
+    const QString text = currentText();
+    const QSignalBlocker quiet(this);
+    addItems(items);
+    setCurrentIndex(index);
+    setEditText(text);
 }
 
 void ListCombo::set_text(const QString& text)

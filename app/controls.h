@@ -20,7 +20,21 @@ void name_control(QObject* control, const char* name);
 bool is_named_control(const QObject* object);
 
 // A scroll bar whose value runs from `start_value` at its top (or left) end
-// to `end_value` at its bottom (or right) end; either may be the larger.
+// to `end_value` at its bottom (or right) end; either may be the larger. On
+// a bar whose larger value is at the top, the arrows, the trough, the keys
+// and the wheel all move towards the end they point at.
+class ScrollBar : public QScrollBar {
+    Q_OBJECT
+public:
+    ScrollBar(Qt::Orientation orientation, QWidget* parent, bool reversed);
+
+protected:
+    void wheelEvent(QWheelEvent* event) override;
+
+private:
+    bool reversed_;
+};
+
 QScrollBar* make_scroll_bar(QWidget* parent, Qt::Orientation orientation, int start_value,
                             int end_value, int small_step, int large_step);
 // The values at the top (left) and bottom (right) ends of such a bar.
@@ -62,6 +76,9 @@ public:
     explicit ListCombo(QWidget* parent = nullptr);
 
     int list_index() const { return typed_ ? -1 : currentIndex(); }
+    // Adds items to the list without selecting any and without touching the
+    // text (a plain combo box selects the first item put into an empty list).
+    void add_items(const QStringList& items);
     // -1 clears the selection and the text.
     void set_list_index(int index);
     void set_text(const QString& text);

@@ -61,14 +61,14 @@ void MainWindow::Form_Load()
     // 11.
     Picture1_->set_scale(startup_display_scale);
     // 12. Band list; selecting entry 0 runs the band selection, which then runs once more.
-    Combo1_->addItems({QStringLiteral("   0 -  500 MHz"), QStringLiteral(" 500 - 1000 MHz"),
+    Combo1_->add_items({QStringLiteral("   0 -  500 MHz"), QStringLiteral(" 500 - 1000 MHz"),
                        QStringLiteral(" 950 - 1450 MHz"), QStringLiteral("1250 - 1750 MHz"),
                        QStringLiteral("3700 - 4200 MHz")});
     Combo1_->set_text(QStringLiteral("    0 -  500 MHz"));
     Combo1_->set_list_index(0);
     Combo1_Click();
     // 13.
-    Combo2_->addItem(QStringLiteral(" 49"));
+    Combo2_->add_items({QStringLiteral(" 49")});
     Combo2_->set_list_index(0);
     // 14. dBm, which runs the unit switch.
     Option2_[1]->setChecked(true);
