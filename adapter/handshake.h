@@ -25,7 +25,8 @@ inline constexpr std::uint8_t inverted_bits = 136;  // status bit 7 of each nibb
 // How long a handshake waits for the adapter's answer before giving up. A
 // real adapter answers within microseconds; the analyzer's retrace between
 // two sweeps is the longest pause a working adapter makes (a few
-// milliseconds at the fastest sweep rates, 10 ms in the simulation).
+// milliseconds at the fastest sweep rates; a fifth of the sweep period in
+// the simulation, at most 200 ms at its slowest rate of 1 sweep a second).
 inline constexpr std::chrono::milliseconds default_answer_timeout{250};
 
 // The two register addresses of the selected port.

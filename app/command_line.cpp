@@ -63,9 +63,12 @@ CommandLineResult parse_command_line(const std::vector<std::string>& args)
                 r.error = "--sim-sweep-length takes 2 to 20001 bytes";
         } else if (starts_with(a, "--sim-rate=")) {
             simulation_detail = true;
-            if (!parse_number(value, o.simulation.sweep_rate) || !std::isfinite(o.simulation.sweep_rate) ||
-                o.simulation.sweep_rate < 0 || o.simulation.sweep_rate > 1000)
-                r.error = "--sim-rate takes 0 (unpaced) to 1000 sweeps per second";
+            // Slower than a sweep a second, the retrace would outlast the
+            // handshake's wait for an answer.
+            const double& rate = o.simulation.sweep_rate;
+            if (!parse_number(value, o.simulation.sweep_rate) || !std::isfinite(rate) || rate < 0 ||
+                (rate > 0 && rate < 1) || rate > 1000)
+                r.error = "--sim-rate takes 1 to 1000 sweeps per second, or 0 for no pacing";
         } else if (starts_with(a, "--sim-seed=")) {
             simulation_detail = true;
             if (!parse_number(value, o.simulation.seed)) r.error = "--sim-seed takes a whole number";
@@ -108,7 +111,8 @@ std::string command_line_help()
            "  --sim-port=ADDR            the simulated adapter's port: 378H (default), 278H\n"
            "                             or 3BCH\n"
            "  --sim-sweep-length=N       bytes per simulated sweep, closing 0 included (500)\n"
-           "  --sim-rate=R               simulated sweeps per second, 0 unpaced (20)\n"
+           "  --sim-rate=R               simulated sweeps per second, 1 to 1000, or 0\n"
+           "                             unpaced (20)\n"
            "  --sim-seed=S               seed of the simulated noise (1)\n"
            "  --direct-io                reach the port with direct port I/O (needs root)\n"
            "  --script FILE              run the scenario script FILE after start-up, then\n"

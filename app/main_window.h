@@ -94,6 +94,7 @@ private:
     void step_program();
     void run_pass();
     void continue_run_loop();
+    void stop_acquisition_timer();
 
     // Unsaved-display guard, New and Exit (app/unsaved_guard.cpp)
     int check_unsaved();

@@ -43,6 +43,14 @@ void MainWindow::run_pass()
     Timer1_->start();
 }
 
+// Whatever stops the timer while the loop waits leaves it waiting until RUN,
+// even when the tick already came while a dialog was open.
+void MainWindow::stop_acquisition_timer()
+{
+    Timer1_->stop();
+    pass_waits_for_dialog_ = false;
+}
+
 // The handlers that change something drawn show it at once only while
 // paused; while acquiring, the next pass shows it.
 void MainWindow::redraw_if_paused()
@@ -91,7 +99,7 @@ void MainWindow::step_program()
     if (!stored_only) {
         for (QWidget* w : std::initializer_list<QWidget*>{Frame3_, Frame9_, Picture1_}) w->setEnabled(true);
     }
-    Timer1_->stop();
+    stop_acquisition_timer();
     Picture1_->restore_background(Picture2_);
     draw_traces();
 }

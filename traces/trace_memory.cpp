@@ -68,7 +68,8 @@ void store_traces(InstrumentState& s)
         // Trace B's memory sets the length the next sweep is compared with.
         const int view_last = last_index(s.stored_b_n);
         for (int i = 0; i <= view_last; ++i) s.trace_b[i] = to_int16(s.stored_b[i].number());
-        s.sweep_len.assign(Cell::int16(s.stored_b_n));
+        // The expected length never passes the rows' last cell.
+        s.sweep_len.assign(Cell::int16(std::min<std::int16_t>(s.stored_b_n, VariantRow::last_index)));
         break;
     }
     case mode_blank:

@@ -110,7 +110,8 @@ TEST(Capture, AStreamThatIsNoAdapterAtWorkEndsTheCaptureAndLeavesTheRows)
         {"silent in the search for the end of the sweep", bytes({{5, 100}})},
         {"silent in the separator", bytes({{5, 10}, {0, 3}})},
         {"silent mid-sweep", bytes({{0, 1}, {9, 1}, {100, 250}})},
-        {"no zero byte for 30000 bytes", bytes({{5, 30000}})},
+        {"no zero byte for 30000 bytes, then silent", bytes({{5, 30000}})},
+        {"no zero byte for 45000 bytes: the search gives up", bytes({{5, 45000}, {0, 1}, {7, 1}, {5, 10}, {0, 1}})},
         {"only zero bytes", bytes({{0, 60000}})},
     };
     auto reader = quick_reader();
@@ -126,7 +127,7 @@ TEST(Capture, AStreamThatIsNoAdapterAtWorkEndsTheCaptureAndLeavesTheRows)
         EXPECT_EQ(s->trace_b[0], 33) << c.what;
         EXPECT_TRUE(s->trace_a[0].is_unset()) << c.what;
         EXPECT_EQ(s->sweep_len.number(), 500) << c.what;
-        EXPECT_LE(adapter->bytes_delivered(), 2u * 20001u + 20u) << c.what;
+        EXPECT_LE(adapter->bytes_delivered(), 2u * 20001u + 2u) << c.what;
     }
 }
 

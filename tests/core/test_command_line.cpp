@@ -31,7 +31,8 @@ TEST(CommandLine, RefusesWhatItCannotUse)
     for (std::vector<std::string> bad : std::vector<std::vector<std::string>>{
              {"--frobnicate"}, {"--script"}, {"--simulate=stream:"}, {"--simulate", "--sim-port=nowhere"},
              {"--simulate", "--sim-sweep-length=1"}, {"--simulate", "--sim-sweep-length=20002"},
-             {"--simulate", "--sim-rate=-1"}, {"--simulate", "--sim-rate=nan"}, {"--sim-seed=3"}}) {
+             {"--simulate", "--sim-rate=-1"}, {"--simulate", "--sim-rate=nan"}, {"--simulate", "--sim-rate=0.5"},
+             {"--sim-seed=3"}}) {
         EXPECT_FALSE(parse(bad).error.empty()) << bad.back();
     }
 }

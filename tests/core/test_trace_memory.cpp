@@ -124,7 +124,7 @@ TEST(StoreTraces, BoundsBeyondTheRowsStopAtTheLastCell)
     s->stored_b_n = 32000;
     ktr::store_traces(*s);  // under the sanitizers: no access past cell 20000
     EXPECT_EQ(s->stored_a[20000], s->trace_a[20000]);
-    EXPECT_EQ(s->sweep_len, Variant::int16(32000));
+    EXPECT_EQ(s->sweep_len, Variant::int16(20000)) << "the expected length never passes the rows";
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 // port: what is written, what is read, and when.
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
+#include <QColorDialog>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QLabel>
@@ -56,6 +58,29 @@ TEST_F(Acquisition, ADialogOpenDuringTheWaitHoldsTheLoopUntilItCloses)
     EXPECT_TRUE(running());
     EXPECT_TRUE(process_until(3000, [&] { return window().sweeps_captured() > at_close; }))
         << "the loop goes on once the dialog has closed";
+    press("STOP_BUTTON");
+}
+
+TEST_F(Acquisition, AColourChosenWhileRunningLeavesTheDisplayStandingUntilRun)
+{
+    press("RUN_BUTTON");
+    ASSERT_TRUE(process_until(3000, [&] { return window().sweeps_captured() >= 1; }));
+    // The colour chooser stays open long enough for the loop's tick to come
+    // meanwhile; then the colour is confirmed and the display redrawn.
+    QTimer::singleShot(100, [] {
+        if (auto* chooser = qobject_cast<QColorDialog*>(QApplication::activeModalWidget())) {
+            chooser->setCurrentColor(QColor(0, 160, 0));
+            chooser->accept();
+        }
+    });
+    qobject_cast<QAction*>(control("a_color"))->trigger();
+    EXPECT_EQ(window().state().setup.trace_a_rgb, 0x0000A000);
+    const auto after = window().sweeps_captured();
+    EXPECT_FALSE(process_until(300, [&] { return window().sweeps_captured() > after; }))
+        << "suspended: the redraw stopped the timer";
+    EXPECT_NE(window().state().running.number(), 0);
+    press("RUN_BUTTON");
+    EXPECT_TRUE(process_until(3000, [&] { return window().sweeps_captured() > after; }));
     press("STOP_BUTTON");
 }
 
