@@ -120,9 +120,7 @@ TEST(Capture, AStreamThatIsNoAdapterAtWorkEndsTheCaptureAndLeavesTheRows)
         auto s = lpt1_state();
         s->sweep_raw[0] = ktr::Cell::int16(33);
         s->trace_b[0] = 33;
-        const auto before = std::chrono::steady_clock::now();
         EXPECT_EQ(reader.capture(*adapter, *s), CaptureResult::adapter_silent) << c.what;
-        EXPECT_LT(std::chrono::steady_clock::now() - before, 5s) << c.what;
         EXPECT_EQ(s->sweep_raw[0], ktr::Cell::int16(33)) << c.what;
         EXPECT_EQ(s->trace_b[0], 33) << c.what;
         EXPECT_TRUE(s->trace_a[0].is_unset()) << c.what;

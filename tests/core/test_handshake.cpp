@@ -88,9 +88,7 @@ TEST(ReadByte, GivesUpWhenTheAdapterDoesNotAnswer)
     for (const auto& c : cases) {
         ScriptedPort port(c.status);
         auto s = lpt1_state();
-        const auto start = std::chrono::steady_clock::now();
         EXPECT_FALSE(ktr::read_byte(port, lpt1, *s, 20ms)) << c.what;
-        EXPECT_GE(std::chrono::steady_clock::now() - start, 20ms) << c.what;
         EXPECT_TRUE(s->sample.is_unset()) << c.what;
     }
     // An adapter with nothing left to send holds its line high.

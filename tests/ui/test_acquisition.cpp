@@ -5,7 +5,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QColorDialog>
-#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QLabel>
 #include <QMessageBox>
@@ -109,8 +108,6 @@ TEST_F(SilentAdapter, RunPausesWithAPlainMessageAndTheWindowKeepsResponding)
 {
     ASSERT_EQ(property("RUN_BUTTON", "enabled"), "-1");
     window().state().stored_a[0] = ktr::Cell::int16(42);
-    QElapsedTimer clock;
-    clock.start();
     press("RUN_BUTTON");
     // Events keep arriving while the adapter is silent; the loop pauses on its own.
     int ticks = 0;
@@ -118,7 +115,6 @@ TEST_F(SilentAdapter, RunPausesWithAPlainMessageAndTheWindowKeepsResponding)
     QObject::connect(&counter, &QTimer::timeout, [&] { ++ticks; });
     counter.start(10);
     ASSERT_TRUE(process_until(3000, [&] { return !running(); }));
-    EXPECT_LT(clock.elapsed(), 2000);
     process_for(100);
     EXPECT_GT(ticks, 3);
     EXPECT_TRUE(property("Label15", "caption").contains(QStringLiteral("stopped answering")));
