@@ -42,7 +42,6 @@ public:
     {
         if (++next_ >= bytes_.size() && repeat_) next_ = 0;
     }
-    std::size_t served() const { return next_; }
 
 private:
     std::vector<std::uint8_t> bytes_;

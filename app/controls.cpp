@@ -74,8 +74,6 @@ int scroll_end_value(const QScrollBar* bar)
     return bar->invertedAppearance() ? bar->minimum() : bar->maximum();
 }
 
-QSize WrapButton::sizeHint() const { return QPushButton::sizeHint(); }
-
 void WrapButton::paintEvent(QPaintEvent*)
 {
     QStylePainter p(this);

@@ -7,7 +7,6 @@
 #include <QPrinter>
 
 #include "app/controls.h"
-#include "app/number_text.h"
 
 namespace ktr {
 

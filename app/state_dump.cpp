@@ -18,7 +18,6 @@
 #include "app/controls.h"
 #include "app/dialog_service.h"
 #include "app/main_window.h"
-#include "app/number_text.h"
 #include "display/display_surface.h"
 
 namespace ktr {
@@ -49,11 +48,6 @@ bool own_visible(const QObject* c)
     return true;
 }
 
-QJsonValue json_number(double v)
-{
-    return QJsonValue(v);
-}
-
 QJsonObject json_variant(const Variant& v)
 {
     QJsonObject o;
@@ -63,7 +57,7 @@ QJsonObject json_variant(const Variant& v)
     } else if (v.type() == VarType::Text) {
         o[QStringLiteral("value")] = QString::fromStdString(v.to_text());
     } else {
-        o[QStringLiteral("value")] = json_number(v.number());
+        o[QStringLiteral("value")] = QJsonValue(v.number());
     }
     return o;
 }
@@ -95,7 +89,7 @@ QJsonValue json_member(const T& m)
             if constexpr (std::is_same_v<M, std::string>) {
                 o[QString::fromLatin1(name)] = QString::fromStdString(member);
             } else if constexpr (std::is_arithmetic_v<M>) {
-                o[QString::fromLatin1(name)] = json_number(static_cast<double>(member));
+                o[QString::fromLatin1(name)] = QJsonValue(static_cast<double>(member));
             } else {
                 QJsonArray bytes;
                 for (auto b : member) bytes.append(b);
@@ -106,7 +100,7 @@ QJsonValue json_member(const T& m)
     } else {
         QJsonObject o;
         o[QStringLiteral("type")] = QStringLiteral("int16");
-        o[QStringLiteral("value")] = json_number(static_cast<double>(m));
+        o[QStringLiteral("value")] = QJsonValue(static_cast<double>(m));
         return o;
     }
 }
