@@ -20,11 +20,13 @@ void MainWindow::get_sweep()
     Timer1_->stop();
     switch (sweep_reader_.capture(*port_, *state_)) {
     case CaptureResult::accepted:
-        ++sweeps_captured_;
         Store_traces();
+        ++sweeps_captured_;
+        emit sweep_captured();
         break;
     case CaptureResult::length_changed:
         ++sweeps_captured_;
+        emit sweep_captured();
         break;
     case CaptureResult::adapter_silent:
         adapter_stopped_answering();

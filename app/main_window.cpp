@@ -81,11 +81,7 @@ void MainWindow::connect_handlers()
     click(RUN_BUTTON_, &MainWindow::RUN_BUTTON_Click);
     click(STOP_BUTTON_, &MainWindow::STOP_BUTTON_Click);
     connect(Timer1_, &QTimer::timeout, this, &MainWindow::Timer1_Timer);
-    connect(CommonDialog1_, &CommonDialog::all_closed, this, [this] {
-        if (!pass_waits_for_dialog_) return;
-        pass_waits_for_dialog_ = false;
-        continue_run_loop();
-    }, Qt::QueuedConnection);
+    connect(CommonDialog1_, &CommonDialog::all_closed, this, &MainWindow::resume_deferred_pass, Qt::QueuedConnection);
     click(Command2_, &MainWindow::Command2_Click);
     click(Command6_, &MainWindow::Command6_Click);
     click(Command7_, &MainWindow::Command7_Click);

@@ -67,6 +67,14 @@ public:
     const QImage& graticule_store() const { return Picture3_; }
     // Sweeps captured since start (scripts wait on it).
     std::uint64_t sweeps_captured() const { return sweeps_captured_; }
+    // Holds the run loop in its wait, as an open dialog does: a script that
+    // has seen the sweeps it waited for acts before another is captured.
+    void hold_run_loop(bool hold);
+
+signals:
+    void sweep_captured();
+
+public:
 
     // Size of the client area below the menu bar, in pixels.
     static constexpr int client_width = 634;   // 9510 twips
@@ -95,6 +103,7 @@ private:
     void run_pass();
     void continue_run_loop();
     void stop_acquisition_timer();
+    void resume_deferred_pass();
 
     // Unsaved-display guard, New and Exit (app/unsaved_guard.cpp)
     int check_unsaved();
@@ -217,9 +226,10 @@ private:
     // The points of the trace being drawn, for the life of the window.
     std::unique_ptr<PixelPos[]> polyline_;
 
-    // A tick of the run loop arrived while a dialog was open; the pass goes
-    // on once the dialog and the handler that opened it are done.
-    bool pass_waits_for_dialog_ = false;
+    // A tick of the run loop arrived while a dialog was open (or while a
+    // script held the loop); the pass goes on once that is over.
+    bool pass_deferred_ = false;
+    bool run_loop_held_ = false;
 
     // Hidden picture stores: the background of every redraw, and a clean
     // copy of the graticule.

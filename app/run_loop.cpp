@@ -30,7 +30,7 @@ void MainWindow::RUN_BUTTON_Click()
     // The port can no longer be changed once acquisition has started.
     Check_Port_address_->menuAction()->setEnabled(false);
     s.display_changed = -1;
-    pass_waits_for_dialog_ = false;
+    pass_deferred_ = false;
     run_pass();
 }
 
@@ -48,7 +48,22 @@ void MainWindow::run_pass()
 void MainWindow::stop_acquisition_timer()
 {
     Timer1_->stop();
-    pass_waits_for_dialog_ = false;
+    pass_deferred_ = false;
+}
+
+// The pass whose tick came while the loop was held goes on, unless
+// something stopped the timer meanwhile.
+void MainWindow::resume_deferred_pass()
+{
+    if (!pass_deferred_ || run_loop_held_ || CommonDialog1_->open_dialogs() > 0) return;
+    pass_deferred_ = false;
+    continue_run_loop();
+}
+
+void MainWindow::hold_run_loop(bool hold)
+{
+    run_loop_held_ = hold;
+    if (!hold && pass_deferred_) QTimer::singleShot(0, this, &MainWindow::resume_deferred_pass);
 }
 
 // The handlers that change something drawn show it at once only while
@@ -78,10 +93,10 @@ void MainWindow::continue_run_loop()
         Timer1_->stop();
         return;
     }
-    if (CommonDialog1_->open_dialogs() > 0) {
+    if (CommonDialog1_->open_dialogs() > 0 || run_loop_held_) {
         // A modal dialog holds the loop in its wait until it closes.
         Timer1_->stop();
-        pass_waits_for_dialog_ = true;
+        pass_deferred_ = true;
         return;
     }
     Timer1_->stop();

@@ -132,6 +132,7 @@ ScriptRunner::Outcome ScriptRunner::run_line(const QStringList& w)
     if (verb == QLatin1String("wait") && args == 1) {
         const auto ms = to_int(w[1]);
         if (!ms || *ms < 0) return error(QStringLiteral("wait needs milliseconds"));
+        window_.hold_run_loop(false);
         process_events_until(*ms, [] { return false; });
         return Outcome::done;
     }
@@ -276,8 +277,16 @@ ScriptRunner::Outcome ScriptRunner::sweeps(const QStringList& w)
     const auto timeout = w.size() > 2 ? to_int(w[2]) : std::optional<int>(10000);
     if (!count || *count < 0 || !timeout || *timeout < 0) return error(QStringLiteral("sweeps N [TIMEOUT_MS]"));
     const std::uint64_t target = window_.sweeps_captured() + static_cast<std::uint64_t>(*count);
-    if (!process_events_until(*timeout, [&] { return window_.sweeps_captured() >= target; }))
-        return fail(QStringLiteral("%1 sweeps not captured within %2 ms").arg(*count).arg(*timeout));
+    // The sweep that reaches the count holds the loop, so that the lines
+    // after this one see exactly that many, however late the events come.
+    window_.hold_run_loop(false);
+    const auto reached = QObject::connect(&window_, &MainWindow::sweep_captured, [&] {
+        if (window_.sweeps_captured() >= target) window_.hold_run_loop(true);
+    });
+    if (*count == 0) window_.hold_run_loop(true);
+    const bool done = process_events_until(*timeout, [&] { return window_.sweeps_captured() >= target; });
+    QObject::disconnect(reached);
+    if (!done) return fail(QStringLiteral("%1 sweeps not captured within %2 ms").arg(*count).arg(*timeout));
     return Outcome::done;
 }
 
