@@ -8,7 +8,7 @@
 
 #include "adapter/handshake.h"
 #include "adapter/port_io.h"
-#include "app/instrument_state.h"
+#include "state/instrument_state.h"
 
 namespace ktr {
 

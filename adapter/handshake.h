@@ -9,7 +9,7 @@
 #include <cstdint>
 
 #include "adapter/port_io.h"
-#include "app/instrument_state.h"
+#include "state/instrument_state.h"
 
 namespace ktr {
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "adapter/port_io.h"
-#include "app/command_line.h"
+#include "state/command_line.h"
 
 namespace ktr {
 

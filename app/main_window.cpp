@@ -1,6 +1,7 @@
 #include "app/main_window.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QGroupBox>
 #include <QLabel>
@@ -18,8 +19,9 @@
 #include "app/about_box.h"
 #include "app/controls.h"
 #include "app/dialog_service.h"
-#include "display/display_surface.h"
+#include "app/display_surface.h"
 #include "display/trace_plot.h"
+#include "state/controls.h"
 #include "resources/graticule.h"
 
 namespace ktr {
@@ -48,7 +50,7 @@ MainWindow::MainWindow(const CommandLine& options, std::unique_ptr<PortIo> port,
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     polyline_ = std::make_unique<PixelPos[]>(max_trace_points);
-    build_controls();
+    build_client_area();
     build_menus();
     // The design-time picture of the display is the graticule.
     Picture1_->set_image(graticule_image());
@@ -66,92 +68,121 @@ MainWindow::MainWindow(const CommandLine& options, std::unique_ptr<PortIo> port,
 
 MainWindow::~MainWindow() = default;
 
+// The controls' events and their handlers. Which signal an event is follows
+// from the control's kind in the control list.
 void MainWindow::connect_handlers()
 {
-    auto click = [this](QAbstractButton* b, void (MainWindow::*handler)()) {
-        connect(b, &QAbstractButton::clicked, this, handler);
+    enum class Event { Click, Change, Timer };
+    struct Handler {
+        ControlId control;
+        Event event;
+        void (MainWindow::*handler)();
     };
-    auto choose = [this](QAction* a, void (MainWindow::*handler)()) {
-        connect(a, &QAction::triggered, this, handler);
-    };
-    auto change = [this](QScrollBar* bar, void (MainWindow::*handler)()) {
-        connect(bar, &QScrollBar::valueChanged, this, handler);
+    static constexpr Handler handlers[] = {
+        {ctl::RUN_BUTTON, Event::Click, &MainWindow::RUN_BUTTON_Click},
+        {ctl::STOP_BUTTON, Event::Click, &MainWindow::STOP_BUTTON_Click},
+        {ctl::Timer1, Event::Timer, &MainWindow::Timer1_Timer},
+        {ctl::Command2, Event::Click, &MainWindow::Command2_Click},
+        {ctl::Command6, Event::Click, &MainWindow::Command6_Click},
+        {ctl::Command7, Event::Click, &MainWindow::Command7_Click},
+        {ctl::Command8, Event::Click, &MainWindow::Command8_Click},
+        {ctl::Command9, Event::Click, &MainWindow::Command9_Click},
+        {ctl::Command22, Event::Click, &MainWindow::Command22_Click},
+        {ctl::Command30, Event::Click, &MainWindow::Command30_Click},
+        {ctl::Command18, Event::Click, &MainWindow::Command18_Click},
+        {ctl::Command29, Event::Click, &MainWindow::Command29_Click},
+        {ctl::Command5, Event::Click, &MainWindow::Command5_Click},
+        {ctl::Command23, Event::Click, &MainWindow::Command23_Click},
+        {ctl::Command3, Event::Click, &MainWindow::Command3_Click},
+        {ctl::Command19, Event::Click, &MainWindow::Command19_Click},
+        {ctl::Command20, Event::Click, &MainWindow::Command20_Click},
+        {ctl::Command4, Event::Click, &MainWindow::Command4_Click},
+        {ctl::Check1, Event::Click, &MainWindow::Check1_Click},
+        {ctl::HScroll1, Event::Change, &MainWindow::HScroll1_Change},
+        {ctl::HScroll3, Event::Change, &MainWindow::HScroll3_Change},
+        {ctl::HScroll4, Event::Change, &MainWindow::HScroll4_Change},
+        {ctl::HScroll5, Event::Change, &MainWindow::HScroll5_Change},
+        {ctl::HScroll6, Event::Change, &MainWindow::HScroll6_Change},
+        {ctl::HScroll7, Event::Change, &MainWindow::HScroll7_Change},
+        {ctl::VScroll1, Event::Change, &MainWindow::VScroll1_Change},
+        {ctl::VScroll2, Event::Change, &MainWindow::VScroll2_Change},
+        {ctl::VScroll3, Event::Change, &MainWindow::VScroll3_Change},
+        {ctl::VScroll4, Event::Change, &MainWindow::VScroll4_Change},
+        {ctl::Text5, Event::Change, &MainWindow::Text5_Change},
+        {ctl::Text7, Event::Change, &MainWindow::Text7_Change},
+        {ctl::Combo1, Event::Click, &MainWindow::Combo1_Click},
+        {ctl::Combo2, Event::Change, &MainWindow::Combo2_Change},
+        {ctl::file_new, Event::Click, &MainWindow::file_new_Click},
+        {ctl::open_traces, Event::Click, &MainWindow::open_traces_Click},
+        {ctl::save_traces, Event::Click, &MainWindow::save_traces_Click},
+        {ctl::save_form_bitmap, Event::Click, &MainWindow::save_form_bitmap_Click},
+        {ctl::a_color, Event::Click, &MainWindow::a_color_Click},
+        {ctl::b_color, Event::Click, &MainWindow::b_color_Click},
+        {ctl::line_color, Event::Click, &MainWindow::line_color_Click},
+        {ctl::Printer_setup, Event::Click, &MainWindow::Printer_setup_Click},
+        {ctl::print_form, Event::Click, &MainWindow::print_form_Click},
+        {ctl::File_exit, Event::Click, &MainWindow::File_exit_Click},
+        {ctl::get_overlay, Event::Click, &MainWindow::get_overlay_Click},
+        {ctl::remove_overlay, Event::Click, &MainWindow::remove_overlay_Click},
+        {ctl::save_overlay, Event::Click, &MainWindow::save_overlay_Click},
+        {ctl::set_colors, Event::Click, &MainWindow::set_colors_Click},
+        {ctl::vert_offset, Event::Click, &MainWindow::vert_offset_Click},
+        {ctl::Information, Event::Click, &MainWindow::Information_Click},
+        {ctl::LPT1_address, Event::Click, &MainWindow::LPT1_address_Click},
+        {ctl::LPT2_address, Event::Click, &MainWindow::LPT2_address_Click},
+        {ctl::LPT3_address, Event::Click, &MainWindow::LPT3_address_Click},
+        {ctl::no_LDX, Event::Click, &MainWindow::no_LDX_Click},
+        {ctl::Explain, Event::Click, &MainWindow::Explain_Click},
     };
 
-    click(RUN_BUTTON_, &MainWindow::RUN_BUTTON_Click);
-    click(STOP_BUTTON_, &MainWindow::STOP_BUTTON_Click);
-    connect(Timer1_, &QTimer::timeout, this, &MainWindow::Timer1_Timer);
-    connect(CommonDialog1_, &CommonDialog::all_closed, this, &MainWindow::resume_deferred_pass, Qt::QueuedConnection);
-    click(Command2_, &MainWindow::Command2_Click);
-    click(Command6_, &MainWindow::Command6_Click);
-    click(Command7_, &MainWindow::Command7_Click);
-    click(Command8_, &MainWindow::Command8_Click);
-    click(Command9_, &MainWindow::Command9_Click);
-
-    click(Command22_, &MainWindow::Command22_Click);
-    click(Command30_, &MainWindow::Command30_Click);
-    click(Command18_, &MainWindow::Command18_Click);
-    click(Command29_, &MainWindow::Command29_Click);
-    click(Command5_, &MainWindow::Command5_Click);
-    click(Command23_, &MainWindow::Command23_Click);
-    click(Command3_, &MainWindow::Command3_Click);
-    click(Command19_, &MainWindow::Command19_Click);
-    click(Command20_, &MainWindow::Command20_Click);
-    click(Command4_, &MainWindow::Command4_Click);
-
-    // Option buttons run their click handler when they become selected.
+    auto on = [this](ControlId id, Event event, auto run) {
+        QObject* c = form_.control(id);
+        switch (spec(id).kind) {
+        case ControlKind::button:
+            connect(static_cast<QAbstractButton*>(c), &QAbstractButton::clicked, this, run);
+            break;
+        case ControlKind::option:
+            // An option button runs its click handler when it becomes selected.
+            connect(static_cast<QAbstractButton*>(c), &QAbstractButton::toggled, this,
+                    [run](bool selected) { if (selected) run(); });
+            break;
+        case ControlKind::check:
+            connect(static_cast<QCheckBox*>(c), &QCheckBox::stateChanged, this, run);
+            break;
+        case ControlKind::scroll:
+            connect(static_cast<QScrollBar*>(c), &QScrollBar::valueChanged, this, run);
+            break;
+        case ControlKind::text:
+            connect(static_cast<QLineEdit*>(c), &QLineEdit::textChanged, this, run);
+            break;
+        case ControlKind::list:
+            // A list's click is a selection, by the user or from code; its
+            // change is typing.
+            if (event == Event::Click) connect(static_cast<ListCombo*>(c), &ListCombo::list_index_set, this, run);
+            else connect(static_cast<ListCombo*>(c), &ListCombo::text_typed, this, run);
+            break;
+        case ControlKind::menu_item:
+            connect(static_cast<QAction*>(c), &QAction::triggered, this, run);
+            break;
+        case ControlKind::timer:
+            connect(static_cast<QTimer*>(c), &QTimer::timeout, this, run);
+            break;
+        default:
+            Q_ASSERT_X(false, "connect_handlers", "a control of this kind has no events");
+        }
+    };
+    for (const Handler& h : handlers) on(h.control, h.event, [this, f = h.handler] { (this->*f)(); });
     for (int i = 0; i < 4; ++i) {
-        connect(Option3_[static_cast<std::size_t>(i)], &QRadioButton::toggled, this,
-                [this, i](bool on) { if (on) Option3_Click(i); });
-        connect(Option1_[static_cast<std::size_t>(i)], &QRadioButton::toggled, this,
-                [this, i](bool on) { if (on) Option1_Click(i); });
+        on(marker_selector[static_cast<std::size_t>(i)], Event::Click, [this, i] { Option3_Click(i); });
+        on(line_selector[static_cast<std::size_t>(i)], Event::Click, [this, i] { Option1_Click(i); });
     }
     for (int i = 0; i < 2; ++i)
-        connect(Option2_[static_cast<std::size_t>(i)], &QRadioButton::toggled, this,
-                [this, i](bool on) { if (on) Option2_Click(i); });
-    connect(Check1_, &QCheckBox::stateChanged, this, [this](int) { Check1_Click(); });
+        on(unit_selector[static_cast<std::size_t>(i)], Event::Click, [this, i] { Option2_Click(i); });
 
-    change(HScroll1_, &MainWindow::HScroll1_Change);
-    change(HScroll3_, &MainWindow::HScroll3_Change);
-    change(HScroll4_, &MainWindow::HScroll4_Change);
-    change(HScroll5_, &MainWindow::HScroll5_Change);
-    change(HScroll6_, &MainWindow::HScroll6_Change);
-    change(HScroll7_, &MainWindow::HScroll7_Change);
-    change(VScroll1_, &MainWindow::VScroll1_Change);
-    change(VScroll2_, &MainWindow::VScroll2_Change);
-    change(VScroll3_, &MainWindow::VScroll3_Change);
-    change(VScroll4_, &MainWindow::VScroll4_Change);
-
-    connect(Text5_, &QLineEdit::textChanged, this, &MainWindow::Text5_Change);
-    connect(Text7_, &QLineEdit::textChanged, this, &MainWindow::Text7_Change);
-    connect(Combo1_, &ListCombo::list_index_set, this, [this](int) { Combo1_Click(); });
-    connect(Combo2_, &ListCombo::text_typed, this, [this](const QString&) { Combo2_Change(); });
-
+    connect(CommonDialog1_, &CommonDialog::all_closed, this, &MainWindow::resume_deferred_pass, Qt::QueuedConnection);
     connect(Picture1_, &DisplaySurface::mouse_pressed, this, &MainWindow::Picture1_MouseDown);
     connect(Picture1_, &DisplaySurface::mouse_moved, this, &MainWindow::Picture1_MouseMove);
     connect(Picture1_, &DisplaySurface::mouse_released, this, &MainWindow::Picture1_MouseUp);
-
-    choose(file_new_, &MainWindow::file_new_Click);
-    choose(open_traces_, &MainWindow::open_traces_Click);
-    choose(save_traces_, &MainWindow::save_traces_Click);
-    choose(save_form_bitmap_, &MainWindow::save_form_bitmap_Click);
-    choose(a_color_, &MainWindow::a_color_Click);
-    choose(b_color_, &MainWindow::b_color_Click);
-    choose(line_color_, &MainWindow::line_color_Click);
-    choose(Printer_setup_, &MainWindow::Printer_setup_Click);
-    choose(print_form_, &MainWindow::print_form_Click);
-    choose(File_exit_, &MainWindow::File_exit_Click);
-    choose(get_overlay_, &MainWindow::get_overlay_Click);
-    choose(remove_overlay_, &MainWindow::remove_overlay_Click);
-    choose(save_overlay_, &MainWindow::save_overlay_Click);
-    choose(set_colors_, &MainWindow::set_colors_Click);
-    choose(vert_offset_, &MainWindow::vert_offset_Click);
-    choose(Information_, &MainWindow::Information_Click);
-    choose(LPT1_address_, &MainWindow::LPT1_address_Click);
-    choose(LPT2_address_, &MainWindow::LPT2_address_Click);
-    choose(LPT3_address_, &MainWindow::LPT3_address_Click);
-    choose(no_LDX_, &MainWindow::no_LDX_Click);
-    choose(Explain_, &MainWindow::Explain_Click);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)

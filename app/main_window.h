@@ -1,7 +1,9 @@
 // The main window of the program: its controls, the instrument state, and the
-// handlers of every command. The handlers are procedures over the state and
-// the controls; they are defined in the file of their subsystem (adapter/,
-// traces/, display/, settings/, files/, output/), this class only gathers them.
+// handlers of every command. Each handler reads the controls it needs, calls
+// the procedure of its subsystem (adapter/, traces/, display/, settings/,
+// files/, output/), which works over the form and the state without a window,
+// and shows what came of it. The handlers of a subsystem are defined together
+// in app/<subsystem>_handlers.cpp.
 #pragma once
 
 #include <QImage>
@@ -10,13 +12,16 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "adapter/capture.h"
 #include "adapter/port_io.h"
-#include "app/command_line.h"
-#include "app/instrument_state.h"
+#include "app/window_form.h"
 #include "display/raster_lines.h"
+#include "display/redraw.h"
+#include "state/command_line.h"
+#include "state/instrument_state.h"
 
 class QAction;
 class QDateTime;
@@ -34,7 +39,6 @@ class QTimer;
 namespace ktr {
 
 class AboutBox;
-class TracePainter;
 class CommonDialog;
 class DisplaySurface;
 class ListCombo;
@@ -59,6 +63,9 @@ public:
 
     InstrumentState& state() { return *state_; }
     const InstrumentState& state() const { return *state_; }
+    // The window's controls as core procedures and scripts see them.
+    WindowForm& form() { return form_; }
+    const WindowForm& form() const { return form_; }
     CommonDialog& common_dialog() { return *CommonDialog1_; }
     DisplaySurface& display() { return *Picture1_; }
     // The hidden picture stores: the background of every redraw and the
@@ -84,7 +91,19 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    void build_controls();
+    // The controls, panel by panel, as the window's design places them.
+    QWidget* build_client_area();
+    void build_display(QWidget* client);
+    void build_frequency_group(QWidget* client);
+    void build_note_pad(QWidget* client);
+    void build_trace_frames(QWidget* client);
+    void build_status_line(QWidget* client);
+    void build_reference_level(QWidget* client);
+    void build_band_select(QWidget* client);
+    void build_level_lines(QWidget* client);
+    void build_rate_and_filter(QWidget* client);
+    void build_run_buttons(QWidget* client);
+    void build_adjustments(QWidget* client);
     void build_menus();
     void connect_handlers();
 
@@ -113,9 +132,8 @@ private:
     // Adapter link (adapter/)
     void PortOut(std::uint16_t port, std::uint8_t value);
     std::uint8_t PortIn(std::uint16_t port);
-    bool read_byte();
     void test_port();
-    void choose_port(QAction* item, std::int16_t base);
+    void choose_port(ControlId item, std::int16_t base);
     void LPT1_address_Click();
     void LPT2_address_Click();
     void LPT3_address_Click();
@@ -126,7 +144,6 @@ private:
     void report_port_problem();
 
     // Trace modes and memories (traces/)
-    void Store_traces();
     void mode_button(Variant& display, TraceMode mode);
     void Command22_Click();  // trace A CLEAR-WRITE
     void Command30_Click();  // trace A BLANK
@@ -141,16 +158,7 @@ private:
 
     // Display (display/)
     void draw_traces();
-    void draw_Trace_a();
-    void draw_peak_detected_a();
-    void draw_stored_trace_a();
-    void draw_trace_b();
-    void draw_peak_detected_b();
-    void draw_stored_trace_b();
-    void draw_Trace_c();
-    template <class Row>
-    void draw_row(const Row& row, double count, std::int32_t colour);
-    void draw_markers_and_lines(int p1, int p2, int q1, int q2);
+    void draw_markers_and_lines(const RedrawReadings& readings, int p1, int p2, int q1, int q2);
     void HScroll5_Change();
     void HScroll6_Change();
     void HScroll3_Change();
@@ -166,7 +174,7 @@ private:
     void a_color_Click();
     void b_color_Click();
     void line_color_Click();
-    void choose_colour(std::int32_t& colour, Swatch* swatch);
+    void choose_colour(std::int32_t& colour, std::optional<ControlId> swatch);
     void redraw_if_paused();
     void Picture1_MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, double x, double y);
     void Picture1_MouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers shift, double x, double y);
@@ -213,16 +221,7 @@ private:
     std::unique_ptr<PortIo> port_;
     SweepReader sweep_reader_;
     std::uint64_t sweeps_captured_ = 0;
-    // What the running redraw read from the boxes, for the marker and level
-    // readouts; and whether it has failed (a failure ends it at once).
-    struct RedrawReadings {
-        double span = 0;
-        float start = 0;
-        double level_offset_db = 0;
-        double units_per_db = 3.2;
-    } redraw_;
-    bool redraw_failed_ = false;
-    TracePainter* trace_painter_ = nullptr;
+    WindowForm form_;
     // The points of the trace being drawn, for the life of the window.
     std::unique_ptr<PixelPos[]> polyline_;
 

@@ -6,19 +6,13 @@
 // printing, bitmap export) leaves the loop waiting until RUN is pressed
 // again, and PAUSE ends it.
 
-#include <QAction>
-#include <QGroupBox>
 #include <QLabel>
-#include <QLineEdit>
-#include <QMenu>
-#include <QPushButton>
-#include <QScrollBar>
 #include <QTimer>
 
 #include "adapter/handshake.h"
 #include "app/dialog_service.h"
 #include "app/main_window.h"
-#include "display/display_surface.h"
+#include "app/display_surface.h"
 
 namespace ktr {
 
@@ -28,7 +22,7 @@ void MainWindow::RUN_BUTTON_Click()
     s.running = Variant::int16(1);
     Label15_->setText(QStringLiteral("Non-Interactive Data Display and Recording."));
     // The port can no longer be changed once acquisition has started.
-    Check_Port_address_->menuAction()->setEnabled(false);
+    form_.set_enabled(ctl::Check_Port_address, false);
     s.display_changed = -1;
     pass_deferred_ = false;
     run_pass();
@@ -107,12 +101,12 @@ void MainWindow::continue_run_loop()
 void MainWindow::step_program()
 {
     // Without an adapter and paused, only the stored display can be looked at.
-    const bool stored_only = state_->running.number() == 0 && no_LDX_->isChecked();
-    save_traces_->setEnabled(!stored_only);
-    for (QWidget* w : std::initializer_list<QWidget*>{HScroll4_, Text8_, Text5_, Frame1_, Frame4_, Frame5_, Frame7_})
-        w->setEnabled(!stored_only);
+    const bool stored_only = state_->running.number() == 0 && form_.checked(ctl::no_LDX);
+    for (ControlId c : {ctl::save_traces, ctl::HScroll4, ctl::Text8, ctl::Text5, ctl::Frame1, ctl::Frame4, ctl::Frame5,
+                        ctl::Frame7})
+        form_.set_enabled(c, !stored_only);
     if (!stored_only) {
-        for (QWidget* w : std::initializer_list<QWidget*>{Frame3_, Frame9_, Picture1_}) w->setEnabled(true);
+        for (ControlId c : {ctl::Frame3, ctl::Frame9, ctl::Picture1}) form_.set_enabled(c, true);
     }
     stop_acquisition_timer();
     Picture1_->restore_background(Picture2_);

@@ -14,7 +14,8 @@
 
 #include "app/controls.h"
 #include "app/main_window.h"
-#include "display/display_surface.h"
+#include "app/display_surface.h"
+#include "display/adjustments.h"
 
 namespace ktr {
 
@@ -89,7 +90,7 @@ void MainWindow::Form_Load()
     // 19. The bars.
     VScroll1_->setValue(-12);
     VScroll2_->setValue(50);
-    s.h_offset = static_cast<std::int16_t>(VScroll2_->value() - 50);
+    horizontal_position_changed(form_, s);
     VScroll3_->setValue(100);
     HScroll1_->setValue(27);
     HScroll2_->setValue(27);

@@ -2,8 +2,8 @@
 // and writing a number back.
 #include <benchmark/benchmark.h>
 
-#include "app/number_text.h"
-#include "display/number_masks.h"
+#include "state/number_text.h"
+#include "state/number_masks.h"
 
 static void BM_read_number(benchmark::State& state)
 {

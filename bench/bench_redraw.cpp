@@ -18,7 +18,8 @@
 #include <qcustomplot.h>
 
 #include "adapter/analyzer_model.h"
-#include "app/instrument_state.h"
+#include "state/instrument_state.h"
+#include "app/display_surface.h"
 #include "display/trace_painter.h"
 #include "resources/graticule.h"
 
@@ -69,7 +70,7 @@ void BM_FullRedraw(benchmark::State& state)
     const auto g = traces.geometry();
     for (auto _ : state) {
         ktr::copy_picture(background, display);
-        ktr::TracePainter painter(display, buffer.get());
+        ktr::TracePainter painter(ktr::pixel_buffer(display), buffer.get());
         painter.draw(s.stored_a, traces.n, g, ktr::default_trace_a_rgb);
         painter.draw(s.stored_b, traces.n, g, ktr::default_trace_b_rgb);
         painter.draw(s.sweep_raw, traces.n, g, 0);

@@ -8,16 +8,15 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include <chrono>
 
 #include "adapter/analyzer_model.h"
 #include "adapter/simulated_adapter.h"
+#include "app/event_pump.h"
 #include "app/main_window.h"
-#include "app/state_dump.h"
+#include "script/state_dump.h"
 #include "charged_port.h"
 
 namespace {
@@ -50,9 +49,7 @@ void run_loop_passes(benchmark::State& state, bool charged)
         QElapsedTimer clock;
         clock.start();
         run->click();
-        QEventLoop loop;
-        QTimer::singleShot(3000, &loop, &QEventLoop::quit);
-        loop.exec();
+        ktr::process_events_for(3000);
         pause->click();
         seconds += static_cast<double>(clock.nsecsElapsed()) * 1e-9;
         passes += static_cast<double>(window.sweeps_captured() - sweeps);

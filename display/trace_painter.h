@@ -1,9 +1,7 @@
-// Draws trace polylines into the display's image: one one-pixel polyline a
-// trace, walked straight into the image's pixels, from a point buffer that
-// lives as long as the window (nothing is allocated per pass).
+// Draws trace polylines into the display's pixels: one one-pixel polyline a
+// trace, walked straight into the picture, from a point buffer that lives as
+// long as the window (nothing is allocated per pass).
 #pragma once
-
-#include <QImage>
 
 #include <cstdint>
 
@@ -14,9 +12,9 @@ namespace ktr {
 
 class TracePainter {
 public:
-    // The image must be 32 bits a pixel (the display's always is).
-    // `points` has room for max_trace_points.
-    TracePainter(QImage& image, PixelPos* points);
+    // `picture` is the display's 32-bit image; `points` has room for
+    // max_trace_points.
+    TracePainter(const PixelBuffer& picture, PixelPos* points) : picture_(picture), points_(points) {}
 
     template <class Row>
     PlotStatus draw(const Row& row, long long n, const TraceGeometry& g, std::int32_t colour_bgr)
@@ -27,15 +25,16 @@ public:
         return status;
     }
 
-    // The image's pixel value of a colour 0x00BBGGRR.
-    static std::uint32_t pixel_of(std::int32_t colour_bgr);
+    // The picture's pixel value (0xAARRGGBB) of a colour 0x00BBGGRR.
+    static std::uint32_t pixel_of(std::int32_t colour_bgr)
+    {
+        const auto v = static_cast<std::uint32_t>(colour_bgr);
+        return 0xFF000000u | ((v & 0xFFu) << 16) | (v & 0xFF00u) | ((v >> 16) & 0xFFu);
+    }
 
 private:
     PixelBuffer picture_;
     PixelPos* points_;
 };
-
-// Copies the background over the display's image without reallocating it.
-void copy_picture(const QImage& from, QImage& to);
 
 }  // namespace ktr

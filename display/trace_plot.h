@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "app/instrument_state.h"
-#include "display/number_masks.h"
+#include "state/instrument_state.h"
+#include "state/number_masks.h"
 #include "display/raster_lines.h"
 #include "display/user_scale.h"
 

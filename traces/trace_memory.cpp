@@ -34,7 +34,7 @@ TraceMode trace_mode(const Variant& code)
     return mode_blank;
 }
 
-void store_traces(InstrumentState& s)
+void Store_traces(InstrumentState& s)
 {
     const double sweep_len = s.sweep_len.number();
     const int last = last_index(sweep_len);

@@ -2,7 +2,7 @@
 // modes.
 #pragma once
 
-#include "app/instrument_state.h"
+#include "state/instrument_state.h"
 
 namespace ktr {
 
@@ -13,6 +13,6 @@ TraceMode trace_mode(const Variant& code);
 // Updates trace A, then trace B, from the sweep just captured into
 // sweep_raw, trace_a and trace_b. Every loop runs from 0 up to and including
 // its bound, and never beyond the rows' last cell.
-void store_traces(InstrumentState& s);
+void Store_traces(InstrumentState& s);
 
 }  // namespace ktr

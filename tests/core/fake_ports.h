@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "adapter/simulated_adapter.h"
-#include "app/instrument_state.h"
+#include "state/instrument_state.h"
 
 namespace ktr::testing {
 

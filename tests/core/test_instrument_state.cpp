@@ -1,4 +1,4 @@
-#include "app/instrument_state.h"
+#include "state/instrument_state.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "display/number_masks.h"
+#include "state/number_masks.h"
 
 #include <gtest/gtest.h>
 

@@ -67,7 +67,7 @@ TEST(StoreTraces, ModesOverEveryStateOfTheMemory)
         s->display_a = Variant::int16(c.mode);
         s->display_b = Variant::int16(c.mode);
         s->stored_b_n = 501;
-        ktr::store_traces(*s);
+        ktr::Store_traces(*s);
         EXPECT_EQ(s->stored_a[250], c.expected) << "mode " << c.mode << " sample " << c.sample;
         EXPECT_EQ(s->stored_b[250], c.expected) << "mode " << c.mode << " sample " << c.sample;
     }
@@ -76,7 +76,7 @@ TEST(StoreTraces, ModesOverEveryStateOfTheMemory)
 TEST(StoreTraces, UnsetModeIsBlank)
 {
     auto s = with_sweep(70, CellState::unset);
-    ktr::store_traces(*s);
+    ktr::Store_traces(*s);
     EXPECT_TRUE(s->stored_a[0].is_unset());
     EXPECT_TRUE(s->stored_a_n.is_unset());
     EXPECT_EQ(s->sweep_len.number(), 500);
@@ -89,7 +89,7 @@ TEST(StoreTraces, ClearWriteCopiesUpToTheExpectedLengthAndCountsIt)
     s->trace_a[301] = Cell::int16(9);
     s->display_a = Variant::int16(1);
     s->display_b = Variant::int16(1);
-    ktr::store_traces(*s);
+    ktr::Store_traces(*s);
     EXPECT_EQ(s->stored_a[300], Cell::int16(70)) << "cells 0 to 300: 301 cells";
     EXPECT_TRUE(s->stored_a[301].is_unset());
     EXPECT_EQ(s->stored_a_n, Variant::int16(301));
@@ -105,7 +105,7 @@ TEST(StoreTraces, ViewCopiesTheMemoryBackIntoTheLiveRow)
     s->display_b = Variant::int16(4);
     s->stored_b_n = 400;
     s->stored_b[400] = Cell::int16(33);
-    ktr::store_traces(*s);
+    ktr::Store_traces(*s);
     EXPECT_EQ(s->trace_a[250], Cell::int16(100));
     EXPECT_TRUE(s->trace_a[3].is_unset());
     EXPECT_EQ(s->trace_b[250], 100);
@@ -122,7 +122,7 @@ TEST(StoreTraces, BoundsBeyondTheRowsStopAtTheLastCell)
     s->display_a = Variant::int16(1);
     s->display_b = Variant::int16(4);
     s->stored_b_n = 32000;
-    ktr::store_traces(*s);  // under the sanitizers: no access past cell 20000
+    ktr::Store_traces(*s);  // under the sanitizers: no access past cell 20000
     EXPECT_EQ(s->stored_a[20000], s->trace_a[20000]);
     EXPECT_EQ(s->sweep_len, Variant::int16(20000)) << "the expected length never passes the rows";
 }

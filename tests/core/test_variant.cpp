@@ -1,4 +1,4 @@
-#include "app/variant.h"
+#include "state/variant.h"
 
 #include <gtest/gtest.h>
 

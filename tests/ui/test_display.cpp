@@ -10,7 +10,7 @@
 
 #include "app/controls.h"
 #include "app/dialog_service.h"
-#include "display/display_surface.h"
+#include "app/display_surface.h"
 #include "window_fixture.h"
 
 namespace {

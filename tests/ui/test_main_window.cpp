@@ -13,7 +13,7 @@
 
 #include "app/controls.h"
 #include "app/dialog_service.h"
-#include "display/display_surface.h"
+#include "app/display_surface.h"
 #include "resources/graticule.h"
 #include "window_fixture.h"
 

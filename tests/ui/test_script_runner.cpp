@@ -10,8 +10,8 @@
 #include <QTemporaryDir>
 
 #include "app/dialog_service.h"
-#include "app/script_runner.h"
-#include "display/display_surface.h"
+#include "script/script_runner.h"
+#include "app/display_surface.h"
 #include "window_fixture.h"
 
 namespace {

@@ -3,9 +3,6 @@
 #pragma once
 
 #include <QDir>
-#include <QElapsedTimer>
-#include <QEventLoop>
-#include <QTimer>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -15,28 +12,21 @@
 
 #include "adapter/analyzer_model.h"
 #include "adapter/simulated_adapter.h"
+#include "app/event_pump.h"
 #include "app/main_window.h"
-#include "app/state_dump.h"
+#include "script/state_dump.h"
 
 // Processes window events until `done` holds (true) or `ms` have passed
 // (false).
 template <class Done>
 bool process_until(int ms, Done done)
 {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > ms) return false;
-        QEventLoop loop;
-        QTimer::singleShot(2, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    return true;
+    return ktr::process_events_until(ms, done);
 }
 
 inline void process_for(int ms)
 {
-    process_until(ms, [] { return false; });
+    ktr::process_events_for(ms);
 }
 
 // Readable failures for texts.

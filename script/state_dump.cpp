@@ -1,4 +1,4 @@
-#include "app/state_dump.h"
+#include "script/state_dump.h"
 
 #include <QAction>
 #include <QGroupBox>
@@ -18,35 +18,13 @@
 #include "app/controls.h"
 #include "app/dialog_service.h"
 #include "app/main_window.h"
-#include "display/display_surface.h"
+#include "app/window_form.h"
+#include "app/display_surface.h"
 
 namespace ktr {
 namespace {
 
 QString truth(bool b) { return b ? QStringLiteral("-1") : QStringLiteral("0"); }
-
-bool explicitly_hidden(const QWidget* w)
-{
-    return w->testAttribute(Qt::WA_WState_ExplicitShowHide) && w->testAttribute(Qt::WA_WState_Hidden);
-}
-
-// The control's own enabled setting, whatever its frame says.
-bool own_enabled(const QObject* c)
-{
-    if (auto* m = qobject_cast<const QMenu*>(c)) return m->menuAction()->isEnabled();
-    if (auto* a = qobject_cast<const QAction*>(c)) return a->isEnabled();
-    if (auto* t = qobject_cast<const QTimer*>(c)) return t->isActive();
-    if (auto* w = qobject_cast<const QWidget*>(c)) return !w->testAttribute(Qt::WA_ForceDisabled);
-    return true;
-}
-
-bool own_visible(const QObject* c)
-{
-    if (auto* m = qobject_cast<const QMenu*>(c)) return m->menuAction()->isVisible();
-    if (auto* a = qobject_cast<const QAction*>(c)) return a->isVisible();
-    if (auto* w = qobject_cast<const QWidget*>(c)) return !explicitly_hidden(w);
-    return true;
-}
 
 QJsonObject json_variant(const Variant& v)
 {
@@ -110,13 +88,16 @@ QJsonValue json_member(const T& m)
 QList<QObject*> named_controls(const MainWindow& window)
 {
     QList<QObject*> list;
+    for (const ControlSpec& c : control_list) list.append(window.form().control(c.id));
+    // The About box is a form of its own, with its own names.
     for (QObject* o : window.findChildren<QObject*>())
-        if (is_named_control(o)) list.append(o);
+        if (is_named_control(o) && !control_named(o->objectName().toStdString())) list.append(o);
     return list;
 }
 
 QObject* find_control(const MainWindow& window, const QString& name)
 {
+    if (const auto id = control_named(name.toStdString())) return window.form().control(*id);
     for (QObject* o : window.findChildren<QObject*>(name))
         if (is_named_control(o)) return o;
     return nullptr;

@@ -1,8 +1,8 @@
-#include "app/variant.h"
+#include "state/variant.h"
 
 #include <cmath>
 
-#include "app/number_text.h"
+#include "state/number_text.h"
 
 namespace ktr {
 

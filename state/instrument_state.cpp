@@ -1,9 +1,9 @@
-#include "app/instrument_state.h"
+#include "state/instrument_state.h"
 
 #include <charconv>
 #include <type_traits>
 
-#include "app/number_text.h"
+#include "state/number_text.h"
 
 namespace ktr {
 

@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QWidget>
 
+#include "display/raster_lines.h"
 #include "display/user_scale.h"
 
 namespace ktr {
@@ -53,5 +54,11 @@ private:
     QImage image_;
     UserScale scale_;
 };
+
+// The pixels of a 32-bit image, for drawing straight into them.
+PixelBuffer pixel_buffer(QImage& image);
+
+// Copies the background over the display's image without reallocating it.
+void copy_picture(const QImage& from, QImage& to);
 
 }  // namespace ktr

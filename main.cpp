@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "adapter/port_factory.h"
-#include "app/command_line.h"
+#include "state/command_line.h"
 #include "app/main_window.h"
-#include "app/script_runner.h"
+#include "script/script_runner.h"
 
 int main(int argc, char* argv[])
 {

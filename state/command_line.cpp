@@ -1,4 +1,4 @@
-#include "app/command_line.h"
+#include "state/command_line.h"
 
 #include <cctype>
 #include <charconv>

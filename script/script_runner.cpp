@@ -1,4 +1,4 @@
-#include "app/script_runner.h"
+#include "script/script_runner.h"
 
 #include <QAction>
 #include <QApplication>
@@ -17,10 +17,11 @@
 #include <cstdio>
 
 #include "app/controls.h"
+#include "app/event_pump.h"
 #include "app/dialog_service.h"
 #include "app/main_window.h"
-#include "app/state_dump.h"
-#include "display/display_surface.h"
+#include "script/state_dump.h"
+#include "app/display_surface.h"
 
 namespace ktr {
 namespace {
@@ -36,22 +37,6 @@ std::optional<int> to_int(const QString& s)
     const int v = s.toInt(&ok, 10);
     if (!ok) return std::nullopt;
     return v;
-}
-
-// Processes window events for `ms` milliseconds, or until `done` holds.
-template <class Done>
-bool process_events_until(int ms, Done done)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        const qint64 left = ms - clock.elapsed();
-        if (left <= 0) return false;
-        QEventLoop loop;
-        QTimer::singleShot(static_cast<int>(std::min<qint64>(left, 2)), Qt::PreciseTimer, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    return true;
 }
 
 void send_key(QObject* target, int key, const QString& text)
@@ -162,32 +147,27 @@ ScriptRunner::Outcome ScriptRunner::click(const QString& name)
 
 ScriptRunner::Outcome ScriptRunner::set(const QString& name, const QString& value)
 {
-    QObject* c = find_control(window_, name);
-    if (!c) return error(QStringLiteral("no control named %1").arg(name));
+    const auto id = control_named(name.toStdString());
+    if (!id) return error(QStringLiteral("no control named %1").arg(name));
     const auto v = to_int(value);
     if (!v) return error(QStringLiteral("set %1 needs a whole number").arg(name));
-    if (auto* bar = qobject_cast<QScrollBar*>(c)) {
-        if (*v < bar->minimum() || *v > bar->maximum())
-            return error(QStringLiteral("%1 takes %2 to %3").arg(name).arg(bar->minimum()).arg(bar->maximum()));
-        bar->setValue(*v);
+    Form& form = window_.form();
+    const ControlSpec& c = spec(*id);
+    switch (c.kind) {
+    case ControlKind::scroll:
+        if (!form.set_value(*id, *v))
+            return error(QStringLiteral("%1 takes %2 to %3").arg(name).arg(c.minimum()).arg(c.maximum()));
         return Outcome::done;
-    }
-    if (auto* box = qobject_cast<StateCheckBox*>(c)) {
-        if (*v < 0 || *v > 2) return error(QStringLiteral("%1 takes 0, 1 or 2").arg(name));
-        box->set_state_value(*v);
+    case ControlKind::check:
+        if (!form.set_value(*id, *v)) return error(QStringLiteral("%1 takes 0, 1 or 2").arg(name));
         return Outcome::done;
-    }
-    if (auto* list = qobject_cast<ListCombo*>(c)) {
-        if (*v < -1 || *v >= list->count()) return error(QStringLiteral("%1 has no position %2").arg(name).arg(*v));
-        list->set_list_index(*v);
+    case ControlKind::list:
+    case ControlKind::listbox:
+        if (!form.set_list_index(*id, *v)) return error(QStringLiteral("%1 has no position %2").arg(name).arg(*v));
         return Outcome::done;
+    default:
+        return error(QStringLiteral("%1 has no value to set").arg(name));
     }
-    if (auto* list = qobject_cast<QListWidget*>(c)) {
-        if (*v < -1 || *v >= list->count()) return error(QStringLiteral("%1 has no position %2").arg(name).arg(*v));
-        list->setCurrentRow(*v);
-        return Outcome::done;
-    }
-    return error(QStringLiteral("%1 has no value to set").arg(name));
 }
 
 ScriptRunner::Outcome ScriptRunner::type(const QString& name, const QString& text)

@@ -1,10 +1,10 @@
-#include "display/number_masks.h"
+#include "state/number_masks.h"
 
 #include <array>
 #include <charconv>
 #include <cmath>
 
-#include "app/number_text.h"
+#include "state/number_text.h"
 
 namespace ktr {
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "app/variant.h"
-#include "files/setup_record.h"
+#include "state/variant.h"
+#include "state/setup_record.h"
 
 namespace ktr {
 

@@ -1,26 +1,16 @@
-// The modes of traces A and B and what an accepted sweep does to their memories.
+// Trace modes: the mode buttons of traces A and B.
 
 #include "app/main_window.h"
-#include "traces/trace_memory.h"
+#include "traces/trace_modes.h"
 
 namespace ktr {
 
-void MainWindow::Store_traces()
-{
-    store_traces(*state_);
-}
-
-// A mode button sets the mode; while paused, CLEAR-WRITE shows nothing yet,
-// MIN HOLD draws the memory over what the display shows, the others redraw.
-// A mode change never fills or clears a memory by itself.
 void MainWindow::mode_button(Variant& display, TraceMode mode)
 {
-    display.assign(Cell::int16(mode));
-    if (state_->running.number() != 0) return;
-    switch (mode) {
-    case mode_clear_write: break;
-    case mode_min_hold: draw_traces(); break;
-    default: step_program(); break;
+    switch (press_mode_button(*state_, display, mode)) {
+    case ModeRedraw::none: break;
+    case ModeRedraw::traces_only: draw_traces(); break;
+    case ModeRedraw::full: step_program(); break;
     }
 }
 

@@ -1,0 +1,96 @@
+// Display: the redraw of the traces, markers and level lines, the
+// positioning, gain, filter and colour controls, and the mouse on the display.
+
+#include "app/dialog_service.h"
+#include "app/display_surface.h"
+#include "app/main_window.h"
+#include "display/adjustments.h"
+#include "display/redraw.h"
+
+namespace ktr {
+
+void MainWindow::draw_traces()
+{
+    const RedrawReadings readings = read_redraw_settings(form_, *state_);
+    TracePass pass{TracePainter(pixel_buffer(Picture1_->image()), polyline_.get()), false, std::nullopt};
+    draw_trace_memories(*state_, pass);
+    if (pass.scale) Picture1_->set_scale(*pass.scale);
+    Picture1_->refresh();
+    if (pass.failed) return;
+
+    Picture1_->set_scale(fixed_display_scale);
+    draw_markers_and_lines(readings, form_.value(ctl::HScroll5), form_.value(ctl::HScroll6), form_.value(ctl::HScroll3),
+                           form_.value(ctl::HScroll7));
+}
+
+// The last step of every redraw, in the fixed display scale, with the four
+// bar positions read before either kind is drawn. Markers and level lines
+// are not drawn yet.
+void MainWindow::draw_markers_and_lines(const RedrawReadings& /*readings*/, int /*p1*/, int /*p2*/, int /*q1*/,
+                                        int /*q2*/)
+{
+}
+
+// The marker and level-line bars and selectors do nothing yet.
+void MainWindow::HScroll5_Change() {}
+void MainWindow::HScroll6_Change() {}
+void MainWindow::HScroll3_Change() {}
+void MainWindow::HScroll7_Change() {}
+void MainWindow::Option3_Click(int /*index*/) {}
+void MainWindow::Option1_Click(int /*index*/) {}
+
+// The positioning and filter bars leave a value for the redraw and ask for one.
+void MainWindow::VScroll1_Change() { redraw_if_paused(); }
+void MainWindow::VScroll3_Change() { redraw_if_paused(); }
+void MainWindow::HScroll1_Change() { redraw_if_paused(); }
+
+void MainWindow::VScroll2_Change()
+{
+    horizontal_position_changed(form_, *state_);
+    redraw_if_paused();
+}
+
+void MainWindow::VScroll4_Change()
+{
+    horizontal_gain_changed(form_, *state_);
+    redraw_if_paused();
+}
+
+// The 2 dB/div box redraws at once, acquiring or not.
+void MainWindow::Check1_Click()
+{
+    step_program();
+}
+
+// A colour chosen goes into the setup record (and the trace's swatch) and is
+// drawn at once. A cancelled chooser changes nothing.
+void MainWindow::choose_colour(std::int32_t& colour, std::optional<ControlId> swatch)
+{
+    const auto chosen = CommonDialog1_->show_color();
+    if (!chosen) return;
+    colour = *chosen;
+    if (swatch) form_.set_fill_colour(*swatch, colour);
+    step_program();
+}
+
+void MainWindow::a_color_Click() { choose_colour(state_->setup.trace_a_rgb, ctl::Shape8); }
+void MainWindow::b_color_Click() { choose_colour(state_->setup.trace_b_rgb, ctl::Shape7); }
+void MainWindow::line_color_Click() { choose_colour(state_->setup.line_rgb, std::nullopt); }
+
+// Grabbing and dragging markers and level lines: nothing to grab yet.
+void MainWindow::Picture1_MouseDown(Qt::MouseButton /*button*/, Qt::KeyboardModifiers /*shift*/, double /*x*/,
+                                    double /*y*/)
+{
+}
+
+void MainWindow::Picture1_MouseMove(Qt::MouseButtons /*buttons*/, Qt::KeyboardModifiers /*shift*/, double /*x*/,
+                                    double /*y*/)
+{
+}
+
+void MainWindow::Picture1_MouseUp(Qt::MouseButton /*button*/, Qt::KeyboardModifiers /*shift*/, double /*x*/,
+                                  double /*y*/)
+{
+}
+
+}  // namespace ktr

@@ -1,0 +1,262 @@
+// The window's controls: one list of their design names, kinds and ranges.
+//
+// Everything that needs a control's name takes it from here: the window
+// names its widgets and connects their handlers by it, the state dump lists
+// the controls in this order, and scripts look them up by name. Core
+// procedures address a control by its id (ctl::HScroll5) through the form.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+namespace ktr {
+
+enum class ControlKind : std::uint8_t {
+    button,     // push button
+    option,     // option button of an array
+    check,      // check box with the states 0, 1 and 2
+    scroll,     // scroll bar
+    list,       // drop-down list whose text may be typed
+    listbox,    // plain list
+    text,       // text box
+    label,
+    frame,
+    shape,      // small filled circle
+    picture,    // the display
+    timer,
+    menu,       // a menu that opens others
+    menu_item,  // a command of a menu (or of the menu bar itself)
+};
+
+// X(id, design name, kind, start value, end value, small step, large step).
+// The start value is at the bar's top (or left) end, the end value at its
+// bottom (or right) end; either may be the larger. Only scroll bars have a
+// range; the other controls give 0 0 0 0.
+// clang-format off
+#define KTR58_CONTROLS(X) \
+    /* The display and the panels over it */ \
+    X(Picture1,          "Picture1",          picture,   0, 0, 0, 0) \
+    X(Frame12,           "Frame12",           frame,     0, 0, 0, 0) \
+    X(Label_maker,       "Label_maker",       label,     0, 0, 0, 0) \
+    X(Label_street,      "Label_street",      label,     0, 0, 0, 0) \
+    X(Label_city,        "Label_city",        label,     0, 0, 0, 0) \
+    X(Label_telephone,   "Label_telephone",   label,     0, 0, 0, 0) \
+    X(Label_fax,         "Label_fax",         label,     0, 0, 0, 0) \
+    X(Label_web,         "Label_web",         label,     0, 0, 0, 0) \
+    X(Command2,          "Command2",          button,    0, 0, 0, 0) \
+    X(List1,             "List1",             listbox,   0, 0, 0, 0) \
+    X(Command6,          "Command6",          button,    0, 0, 0, 0) \
+    /* Frequency markers and frequency boxes */ \
+    X(Frame3,            "Frame3",            frame,     0, 0, 0, 0) \
+    X(Label_start,       "Label_start",       label,     0, 0, 0, 0) \
+    X(Text4,             "Text4",             text,      0, 0, 0, 0) \
+    X(Label_center,      "Label_center",      label,     0, 0, 0, 0) \
+    X(Text5,             "Text5",             text,      0, 0, 0, 0) \
+    X(Label_stop,        "Label_stop",        label,     0, 0, 0, 0) \
+    X(Text6,             "Text6",             text,      0, 0, 0, 0) \
+    X(Label_span,        "Label_span",        label,     0, 0, 0, 0) \
+    X(Text7,             "Text7",             text,      0, 0, 0, 0) \
+    X(Label_span_div,    "Label_span_div",    label,     0, 0, 0, 0) \
+    X(Text8,             "Text8",             text,      0, 0, 0, 0) \
+    X(Label_fm_on,       "Label_fm_on",       label,     0, 0, 0, 0) \
+    X(Option3_0,         "Option3(0)",        option,    0, 0, 0, 0) \
+    X(Label_fm_off,      "Label_fm_off",      label,     0, 0, 0, 0) \
+    X(Option3_1,         "Option3(1)",        option,    0, 0, 0, 0) \
+    X(Label_fm_cf,       "Label_fm_cf",       label,     0, 0, 0, 0) \
+    X(Option3_2,         "Option3(2)",        option,    0, 0, 0, 0) \
+    X(Label_fm_df,       "Label_fm_df",       label,     0, 0, 0, 0) \
+    X(Option3_3,         "Option3(3)",        option,    0, 0, 0, 0) \
+    X(Label_fm1_bar,     "Label_fm1_bar",     label,     0, 0, 0, 0) \
+    X(HScroll5,          "HScroll5",          scroll,  -50, 1050, 1, 10) \
+    X(Label_fm2_bar,     "Label_fm2_bar",     label,     0, 0, 0, 0) \
+    X(HScroll6,          "HScroll6",          scroll,  -50, 1050, 1, 10) \
+    X(Label_fm1,         "Label_fm1",         label,     0, 0, 0, 0) \
+    X(Label_delta_mhz,   "Label_delta_mhz",   label,     0, 0, 0, 0) \
+    X(Label_fm2,         "Label_fm2",         label,     0, 0, 0, 0) \
+    X(Label39,           "Label39",           label,     0, 0, 0, 0) \
+    X(Label40,           "Label40",           label,     0, 0, 0, 0) \
+    X(Label41,           "Label41",           label,     0, 0, 0, 0) \
+    X(Label_span_control, "Label_span_control", label,   0, 0, 0, 0) \
+    X(Shape3,            "Shape3",            shape,     0, 0, 0, 0) \
+    X(Shape4,            "Shape4",            shape,     0, 0, 0, 0) \
+    X(Shape5,            "Shape5",            shape,     0, 0, 0, 0) \
+    X(Shape6,            "Shape6",            shape,     0, 0, 0, 0) \
+    X(HScroll4,          "HScroll4",          scroll,    0, 500, 1, 10) \
+    /* Note pad and date */ \
+    X(Label14,           "Label14",           label,     0, 0, 0, 0) \
+    X(Text1,             "Text1",             text,      0, 0, 0, 0) \
+    X(Label20,           "Label20",           label,     0, 0, 0, 0) \
+    X(Text3,             "Text3",             text,      0, 0, 0, 0) \
+    /* Trace A */ \
+    X(Frame4,            "Frame4",            frame,     0, 0, 0, 0) \
+    X(Command22,         "Command22",         button,    0, 0, 0, 0) \
+    X(Command30,         "Command30",         button,    0, 0, 0, 0) \
+    X(Command18,         "Command18",         button,    0, 0, 0, 0) \
+    X(Command29,         "Command29",         button,    0, 0, 0, 0) \
+    X(Command5,          "Command5",          button,    0, 0, 0, 0) \
+    X(Shape8,            "Shape8",            shape,     0, 0, 0, 0) \
+    X(Label_store_a,     "Label_store_a",     label,     0, 0, 0, 0) \
+    /* Trace B */ \
+    X(Frame5,            "Frame5",            frame,     0, 0, 0, 0) \
+    X(Command23,         "Command23",         button,    0, 0, 0, 0) \
+    X(Command3,          "Command3",          button,    0, 0, 0, 0) \
+    X(Command19,         "Command19",         button,    0, 0, 0, 0) \
+    X(Command20,         "Command20",         button,    0, 0, 0, 0) \
+    X(Command4,          "Command4",          button,    0, 0, 0, 0) \
+    X(Shape7,            "Shape7",            shape,     0, 0, 0, 0) \
+    X(Label_store_b,     "Label_store_b",     label,     0, 0, 0, 0) \
+    /* Status line */ \
+    X(Label15,           "Label15",           label,     0, 0, 0, 0) \
+    /* Reference level */ \
+    X(Frame1,            "Frame1",            frame,     0, 0, 0, 0) \
+    X(Combo2,            "Combo2",            list,      0, 0, 0, 0) \
+    X(Option2_0,         "Option2(0)",        option,    0, 0, 0, 0) \
+    X(Option2_1,         "Option2(1)",        option,    0, 0, 0, 0) \
+    X(Check1,            "Check1",            check,     0, 0, 0, 0) \
+    /* Band select */ \
+    X(Frame2,            "Frame2",            frame,     0, 0, 0, 0) \
+    X(Combo1,            "Combo1",            list,      0, 0, 0, 0) \
+    /* Display lines */ \
+    X(Frame9,            "Frame9",            frame,     0, 0, 0, 0) \
+    X(Label_dl_on,       "Label_dl_on",       label,     0, 0, 0, 0) \
+    X(Option1_0,         "Option1(0)",        option,    0, 0, 0, 0) \
+    X(Label_dl_off,      "Label_dl_off",      label,     0, 0, 0, 0) \
+    X(Option1_1,         "Option1(1)",        option,    0, 0, 0, 0) \
+    X(Label_dl_rl,       "Label_dl_rl",       label,     0, 0, 0, 0) \
+    X(Option1_2,         "Option1(2)",        option,    0, 0, 0, 0) \
+    X(Label_dl_ddb,      "Label_dl_ddb",      label,     0, 0, 0, 0) \
+    X(Option1_3,         "Option1(3)",        option,    0, 0, 0, 0) \
+    X(Label_dl1_bar,     "Label_dl1_bar",     label,     0, 0, 0, 0) \
+    X(HScroll3,          "HScroll3",          scroll,    0, 256, 1, 32) \
+    X(Label_dl2_bar,     "Label_dl2_bar",     label,     0, 0, 0, 0) \
+    X(HScroll7,          "HScroll7",          scroll,    0, 256, 1, 32) \
+    X(Label37,           "Label37",           label,     0, 0, 0, 0) \
+    X(Label_delta_db,    "Label_delta_db",    label,     0, 0, 0, 0) \
+    X(Label7,            "Label7",            label,     0, 0, 0, 0) \
+    X(Label43,           "Label43",           label,     0, 0, 0, 0) \
+    X(Label38,           "Label38",           label,     0, 0, 0, 0) \
+    X(Label42,           "Label42",           label,     0, 0, 0, 0) \
+    /* Sweep Rate and Video Filter */ \
+    X(Frame8,            "Frame8",            frame,     0, 0, 0, 0) \
+    X(Label_rate_min,    "Label_rate_min",    label,     0, 0, 0, 0) \
+    X(HScroll2,          "HScroll2",          scroll,   10, 60, 1, 1) \
+    X(Label_rate_max,    "Label_rate_max",    label,     0, 0, 0, 0) \
+    X(Frame7,            "Frame7",            frame,     0, 0, 0, 0) \
+    X(Label_filter_min,  "Label_filter_min",  label,     0, 0, 0, 0) \
+    X(HScroll1,          "HScroll1",          scroll,   10, 60, 1, 1) \
+    X(Label_filter_max,  "Label_filter_max",  label,     0, 0, 0, 0) \
+    X(Shape_filter_dot,  "Shape_filter_dot",  shape,     0, 0, 0, 0) \
+    /* Run control */ \
+    X(RUN_BUTTON,        "RUN_BUTTON",        button,    0, 0, 0, 0) \
+    X(STOP_BUTTON,       "STOP_BUTTON",       button,    0, 0, 0, 0) \
+    X(Timer1,            "Timer1",            timer,     0, 0, 0, 0) \
+    /* Adjustments */ \
+    X(Frame11,           "Frame11",           frame,     0, 0, 0, 0) \
+    X(Label_vpos_1,      "Label_vpos_1",      label,     0, 0, 0, 0) \
+    X(Label_vpos_2,      "Label_vpos_2",      label,     0, 0, 0, 0) \
+    X(Label_vpos_up,     "Label_vpos_up",     label,     0, 0, 0, 0) \
+    X(VScroll1,          "VScroll1",          scroll,  200, -200, 1, 10) \
+    X(Label_vpos_down,   "Label_vpos_down",   label,     0, 0, 0, 0) \
+    X(Label_vgain_1,     "Label_vgain_1",     label,     0, 0, 0, 0) \
+    X(Label_vgain_2,     "Label_vgain_2",     label,     0, 0, 0, 0) \
+    X(Label_vgain_plus,  "Label_vgain_plus",  label,     0, 0, 0, 0) \
+    X(VScroll3,          "VScroll3",          scroll,    0, 200, 1, 1) \
+    X(Label_vgain_minus, "Label_vgain_minus", label,     0, 0, 0, 0) \
+    X(Label_hgain_1,     "Label_hgain_1",     label,     0, 0, 0, 0) \
+    X(Label_hgain_2,     "Label_hgain_2",     label,     0, 0, 0, 0) \
+    X(Label_hgain_plus,  "Label_hgain_plus",  label,     0, 0, 0, 0) \
+    X(VScroll4,          "VScroll4",          scroll, -100, 100, 1, 1) \
+    X(Label_hgain_minus, "Label_hgain_minus", label,     0, 0, 0, 0) \
+    X(Label_hpos_1,      "Label_hpos_1",      label,     0, 0, 0, 0) \
+    X(Label_hpos_2,      "Label_hpos_2",      label,     0, 0, 0, 0) \
+    X(Label_hpos_right,  "Label_hpos_right",  label,     0, 0, 0, 0) \
+    X(VScroll2,          "VScroll2",          scroll,  100, 0, 1, 10) \
+    X(Label_hpos_left,   "Label_hpos_left",   label,     0, 0, 0, 0) \
+    X(Label_defaults,    "Label_defaults",    label,     0, 0, 0, 0) \
+    X(Command9,          "Command9",          button,    0, 0, 0, 0) \
+    X(Command7,          "Command7",          button,    0, 0, 0, 0) \
+    X(Command8,          "Command8",          button,    0, 0, 0, 0) \
+    /* Menus */ \
+    X(filename,          "filename",          menu,      0, 0, 0, 0) \
+    X(file_new,          "file_new",          menu_item, 0, 0, 0, 0) \
+    X(open_file,         "open_file",         menu,      0, 0, 0, 0) \
+    X(open_traces,       "open_traces",       menu_item, 0, 0, 0, 0) \
+    X(save,              "save",              menu,      0, 0, 0, 0) \
+    X(save_traces,       "save_traces",       menu_item, 0, 0, 0, 0) \
+    X(save_form_bitmap,  "save_form_bitmap",  menu_item, 0, 0, 0, 0) \
+    X(configure_file,    "configure_file",    menu,      0, 0, 0, 0) \
+    X(a_color,           "a_color",           menu_item, 0, 0, 0, 0) \
+    X(b_color,           "b_color",           menu_item, 0, 0, 0, 0) \
+    X(line_color,        "line_color",        menu_item, 0, 0, 0, 0) \
+    X(Printer_setup,     "Printer_setup",     menu_item, 0, 0, 0, 0) \
+    X(print_form,        "print_form",        menu_item, 0, 0, 0, 0) \
+    X(File_exit,         "File_exit",         menu_item, 0, 0, 0, 0) \
+    X(overlays,          "overlays",          menu,      0, 0, 0, 0) \
+    X(get_overlay,       "get_overlay",       menu_item, 0, 0, 0, 0) \
+    X(remove_overlay,    "remove_overlay",    menu_item, 0, 0, 0, 0) \
+    X(save_overlay,      "save_overlay",      menu_item, 0, 0, 0, 0) \
+    X(set_colors,        "set_colors",        menu_item, 0, 0, 0, 0) \
+    X(vert_offset,       "vert_offset",       menu_item, 0, 0, 0, 0) \
+    X(help_me,           "help_me",           menu,      0, 0, 0, 0) \
+    X(Information,       "Information",       menu_item, 0, 0, 0, 0) \
+    X(Check_Port_address, "Check_Port_address", menu,    0, 0, 0, 0) \
+    X(LPT1_address,      "LPT1_address",      menu_item, 0, 0, 0, 0) \
+    X(LPT2_address,      "LPT2_address",      menu_item, 0, 0, 0, 0) \
+    X(LPT3_address,      "LPT3_address",      menu_item, 0, 0, 0, 0) \
+    X(no_LDX,            "no_LDX",            menu_item, 0, 0, 0, 0) \
+    X(Explain,           "Explain",           menu_item, 0, 0, 0, 0)
+// clang-format on
+
+// A control's place in the list.
+enum class ControlId : std::uint16_t {
+#define KTR58_CONTROL_ID(id, name, kind, start, end, small, large) id,
+    KTR58_CONTROLS(KTR58_CONTROL_ID)
+#undef KTR58_CONTROL_ID
+};
+
+struct ControlSpec {
+    ControlId id;
+    std::string_view name;
+    ControlKind kind;
+    int start_value;
+    int end_value;
+    int small_step;
+    int large_step;
+
+    int minimum() const { return start_value < end_value ? start_value : end_value; }
+    int maximum() const { return start_value < end_value ? end_value : start_value; }
+};
+
+inline constexpr std::array control_list{
+#define KTR58_CONTROL_SPEC(id, name, kind, start, end, small, large) \
+    ControlSpec{ControlId::id, name, ControlKind::kind, start, end, small, large},
+    KTR58_CONTROLS(KTR58_CONTROL_SPEC)
+#undef KTR58_CONTROL_SPEC
+};
+
+inline constexpr std::size_t control_count = control_list.size();
+
+// The ids by their design names: ctl::HScroll5, ctl::Option3_2.
+namespace ctl {
+#define KTR58_CONTROL_CONSTANT(id, name, kind, start, end, small, large) inline constexpr ControlId id = ControlId::id;
+KTR58_CONTROLS(KTR58_CONTROL_CONSTANT)
+#undef KTR58_CONTROL_CONSTANT
+}  // namespace ctl
+
+constexpr const ControlSpec& spec(ControlId id) { return control_list[static_cast<std::size_t>(id)]; }
+constexpr std::size_t index_of(ControlId id) { return static_cast<std::size_t>(id); }
+
+// The control with this design name ("HScroll5", "Option3(2)"), if any.
+std::optional<ControlId> control_named(std::string_view name);
+
+// The option arrays, by index: Option3(2) is marker_selector[2].
+inline constexpr std::array<ControlId, 4> line_selector{ctl::Option1_0, ctl::Option1_1, ctl::Option1_2,
+                                                        ctl::Option1_3};
+inline constexpr std::array<ControlId, 2> unit_selector{ctl::Option2_0, ctl::Option2_1};
+inline constexpr std::array<ControlId, 4> marker_selector{ctl::Option3_0, ctl::Option3_1, ctl::Option3_2,
+                                                          ctl::Option3_3};
+
+}  // namespace ktr
