@@ -105,20 +105,29 @@ QObject* find_control(const MainWindow& window, const QString& name)
 
 QString control_kind(const QObject* c)
 {
-    if (qobject_cast<const QRadioButton*>(c)) return QStringLiteral("option");
-    if (qobject_cast<const QCheckBox*>(c)) return QStringLiteral("check");
+    if (is_named_control(c)) {
+        if (const auto id = control_named(c->objectName().toStdString())) {
+            switch (spec(*id).kind) {
+            case ControlKind::button: return QStringLiteral("button");
+            case ControlKind::option: return QStringLiteral("option");
+            case ControlKind::check: return QStringLiteral("check");
+            case ControlKind::scroll: return QStringLiteral("scroll");
+            case ControlKind::list: return QStringLiteral("list");
+            case ControlKind::listbox: return QStringLiteral("listbox");
+            case ControlKind::text: return QStringLiteral("text");
+            case ControlKind::label: return QStringLiteral("label");
+            case ControlKind::frame: return QStringLiteral("frame");
+            case ControlKind::shape: return QStringLiteral("shape");
+            case ControlKind::picture: return QStringLiteral("picture");
+            case ControlKind::timer: return QStringLiteral("timer");
+            case ControlKind::menu: return QStringLiteral("menu");
+            case ControlKind::menu_item: return QStringLiteral("menu item");
+            }
+        }
+    }
+    // The About box's controls, which are not the main window's.
     if (qobject_cast<const QAbstractButton*>(c)) return QStringLiteral("button");
-    if (qobject_cast<const QScrollBar*>(c)) return QStringLiteral("scroll");
-    if (qobject_cast<const QComboBox*>(c)) return QStringLiteral("list");
-    if (qobject_cast<const QListWidget*>(c)) return QStringLiteral("listbox");
-    if (qobject_cast<const QLineEdit*>(c) || qobject_cast<const QPlainTextEdit*>(c)) return QStringLiteral("text");
     if (qobject_cast<const QLabel*>(c)) return QStringLiteral("label");
-    if (qobject_cast<const QGroupBox*>(c)) return QStringLiteral("frame");
-    if (qobject_cast<const Swatch*>(c)) return QStringLiteral("shape");
-    if (qobject_cast<const DisplaySurface*>(c)) return QStringLiteral("picture");
-    if (qobject_cast<const QTimer*>(c)) return QStringLiteral("timer");
-    if (qobject_cast<const QMenu*>(c)) return QStringLiteral("menu");
-    if (qobject_cast<const QAction*>(c)) return QStringLiteral("menu item");
     return QStringLiteral("window");
 }
 

@@ -1,0 +1,113 @@
+// A form without a window for the tests of core procedures: it holds each
+// control's value, text, list position, checked, enabled and visible state
+// and fill colour, refuses what the real control refuses, and records every
+// set in order ("set_value HScroll1 27", "refused set_value HScroll1 9").
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "state/form.h"
+
+namespace ktr::test {
+
+class FakeForm : public Form {
+public:
+    struct Control {
+        int value = 0;
+        std::string text;
+        int list_index = -1;
+        int list_count = 0;
+        bool checked = false;
+        bool enabled = true;
+        bool visible = true;
+        std::int32_t fill = 0;
+    };
+
+    FakeForm()
+    {
+        // A bar starts at the lower end of its range, as a new scroll bar does.
+        for (const ControlSpec& c : control_list)
+            if (c.kind == ControlKind::scroll) at(c.id).value = c.minimum();
+    }
+
+    Control& at(ControlId c) { return controls_[index_of(c)]; }
+    const Control& at(ControlId c) const { return controls_[index_of(c)]; }
+
+    std::vector<std::string> sets;
+
+    int value(ControlId c) const override { return at(c).value; }
+    bool set_value(ControlId c, int v) override
+    {
+        if (!takes_value(c, v)) return refuse("set_value", c, std::to_string(v));
+        record("set_value", c, std::to_string(v));
+        at(c).value = v;
+        return true;
+    }
+    std::string text(ControlId c) const override { return at(c).text; }
+    void set_text(ControlId c, std::string_view t) override
+    {
+        record("set_text", c, std::string(t));
+        at(c).text = std::string(t);
+    }
+    int list_index(ControlId c) const override { return at(c).list_index; }
+    bool set_list_index(ControlId c, int index) override
+    {
+        if (index < -1 || index >= at(c).list_count) return refuse("set_list_index", c, std::to_string(index));
+        record("set_list_index", c, std::to_string(index));
+        at(c).list_index = index;
+        return true;
+    }
+    int list_count(ControlId c) const override { return at(c).list_count; }
+    bool checked(ControlId c) const override { return at(c).checked; }
+    void set_checked(ControlId c, bool on) override
+    {
+        record("set_checked", c, on ? "1" : "0");
+        // Selecting an option button clears the others of its array.
+        auto clear_array_of = [&](const auto& array) {
+            for (ControlId member : array)
+                if (member == c)
+                    for (ControlId other : array) at(other).checked = false;
+        };
+        if (on && spec(c).kind == ControlKind::option) {
+            clear_array_of(line_selector);
+            clear_array_of(unit_selector);
+            clear_array_of(marker_selector);
+        }
+        at(c).checked = on;
+    }
+    bool enabled(ControlId c) const override { return at(c).enabled; }
+    void set_enabled(ControlId c, bool on) override
+    {
+        record("set_enabled", c, on ? "1" : "0");
+        at(c).enabled = on;
+    }
+    bool visible(ControlId c) const override { return at(c).visible; }
+    void set_visible(ControlId c, bool on) override
+    {
+        record("set_visible", c, on ? "1" : "0");
+        at(c).visible = on;
+    }
+    std::int32_t fill_colour(ControlId c) const override { return at(c).fill; }
+    void set_fill_colour(ControlId c, std::int32_t rgb) override
+    {
+        record("set_fill_colour", c, std::to_string(rgb));
+        at(c).fill = rgb;
+    }
+
+private:
+    void record(const char* what, ControlId c, const std::string& v)
+    {
+        sets.push_back(std::string(what) + " " + std::string(spec(c).name) + " " + v);
+    }
+    bool refuse(const char* what, ControlId c, const std::string& v)
+    {
+        sets.push_back("refused " + std::string(what) + " " + std::string(spec(c).name) + " " + v);
+        return false;
+    }
+
+    std::array<Control, control_count> controls_{};
+};
+
+}  // namespace ktr::test
