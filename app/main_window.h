@@ -82,7 +82,6 @@ signals:
     void sweep_captured();
 
 public:
-
     // Size of the client area below the menu bar, in pixels.
     static constexpr int client_width = 634;   // 9510 twips
     static constexpr int client_height = 405;  // 6075 twips
@@ -107,14 +106,14 @@ private:
     void build_menus();
     void connect_handlers();
 
-    // Start-up and window (app/)
+    // Start-up and the window's own panels (shell_panels.cpp)
     void vert_offset_Click();
     void Command7_Click();
     void Information_Click();
     void Command2_Click();
     void Explain_Click();
 
-    // Run/pause loop and redraw cycle (app/run_loop.cpp)
+    // Run/pause loop and redraw cycle (run_loop.cpp)
     void RUN_BUTTON_Click();
     void STOP_BUTTON_Click();
     void Timer1_Timer();
@@ -124,12 +123,12 @@ private:
     void stop_acquisition_timer();
     void resume_deferred_pass();
 
-    // Unsaved-display guard, New and Exit (app/unsaved_guard.cpp)
+    // Unsaved-display guard, New and Exit (unsaved_guard.cpp)
     int check_unsaved();
     void file_new_Click();
     void File_exit_Click();
 
-    // Adapter link (adapter/)
+    // Adapter link (adapter_handlers.cpp)
     void PortOut(std::uint16_t port, std::uint8_t value);
     std::uint8_t PortIn(std::uint16_t port);
     void test_port();
@@ -143,7 +142,7 @@ private:
     void adapter_stopped_answering();
     void report_port_problem();
 
-    // Trace modes and memories (traces/)
+    // Trace modes (trace_handlers.cpp)
     void mode_button(Variant& display, TraceMode mode);
     void Command22_Click();  // trace A CLEAR-WRITE
     void Command30_Click();  // trace A BLANK
@@ -156,7 +155,7 @@ private:
     void Command20_Click();  // trace B MAX HOLD
     void Command4_Click();   // trace B MIN HOLD
 
-    // Display (display/)
+    // Display (display_handlers.cpp)
     void draw_traces();
     void draw_markers_and_lines(const RedrawReadings& readings, int p1, int p2, int q1, int q2);
     void HScroll5_Change();
@@ -180,7 +179,7 @@ private:
     void Picture1_MouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers shift, double x, double y);
     void Picture1_MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, double x, double y);
 
-    // Frequency axis and reference level (settings/)
+    // Frequency axis and reference level (settings_handlers.cpp)
     void Combo1_Click();
     void set_start_stop();
     void Text5_Change();
@@ -189,7 +188,7 @@ private:
     void Option2_Click(int index);
     void Combo2_Change();
 
-    // Files (files/)
+    // Files (file_handlers.cpp)
     void capture_setup();
     bool apply_setup();
     void save_traces_Click();
@@ -203,7 +202,7 @@ private:
     void save_defaults();
     void restore_defaults();
 
-    // Overlays, window pictures and printing (output/)
+    // Overlays, window pictures and printing (output_handlers.cpp)
     void get_overlay_Click();
     void remove_overlay_Click();
     void save_overlay_Click();

@@ -7,6 +7,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
+#include <QScrollBar>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 
@@ -63,6 +64,39 @@ void run_loop_passes(benchmark::State& state, bool charged)
 
 void BM_RunLoopUnpaced(benchmark::State& state) { run_loop_passes(state, false); }
 void BM_RunLoopOnABusOf1usPerOperation(benchmark::State& state) { run_loop_passes(state, true); }
+
+// One full redraw of the paused window, as a moved bar asks for it: the
+// readings from the boxes, the background copied over the display, traces A
+// (MAX HOLD) and B (MIN HOLD) and the raw sweep over 500 cells, then the
+// markers and level lines.
+void BM_WindowRedrawFromABar(benchmark::State& state)
+{
+    QTemporaryDir folder;
+    QDir::setCurrent(folder.path());
+    ktr::CommandLine options;
+    options.access = ktr::PortAccess::simulated;
+    ktr::MainWindow window(options, std::make_unique<ktr::SimulatedAdapter>(
+                                        std::make_unique<ktr::AnalyzerModel>(ktr::AnalyzerSettings{}), ktr::lpt1_base));
+    window.Form_Load();
+    auto& s = window.state();
+    for (int i = 0; i <= 500; ++i) {
+        s.stored_a[i] = ktr::Cell::int16(static_cast<std::int16_t>(100 + i % 50));
+        s.stored_b[i] = ktr::Cell::int16(static_cast<std::int16_t>(60 + i % 30));
+        s.sweep_raw[i] = ktr::Cell::int16(static_cast<std::int16_t>(80 + i % 40));
+    }
+    s.stored_a_n = ktr::Variant::int16(501);
+    s.stored_b_n = 501;
+    s.display_a = ktr::Variant::int16(ktr::mode_max_hold);
+    s.display_b = ktr::Variant::int16(ktr::mode_min_hold);
+    auto* bar = qobject_cast<QScrollBar*>(ktr::find_control(window, QStringLiteral("VScroll1")));
+    const int v = bar->value();
+    bool moved = false;
+    for (auto _ : state) {
+        moved = !moved;
+        bar->setValue(moved ? v + 1 : v);
+    }
+}
+BENCHMARK(BM_WindowRedrawFromABar)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK(BM_RunLoopUnpaced)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 BENCHMARK(BM_RunLoopOnABusOf1usPerOperation)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
