@@ -145,8 +145,8 @@ void MainWindow::build_display(QWidget* client)
     Frame12_ = frame(form_, Picture1_, ctl::Frame12, QString(), twips(840, 840, 3135, 2595));
     Frame12_->setAutoFillBackground(true);
     {
-        const ControlId names[] = {ctl::Label_maker, ctl::Label_street, ctl::Label_city, ctl::Label_telephone, ctl::Label_fax,
-                               ctl::Label_web};
+        const ControlId names[] = {ctl::Label_maker,     ctl::Label_street, ctl::Label_city,
+                                   ctl::Label_telephone, ctl::Label_fax,    ctl::Label_web};
         const QString lines[] = {
             QStringLiteral("TELVO Instruments Ltd."),
             QStringLiteral("14 Kestrel Park, Unit 3"),
@@ -157,12 +157,14 @@ void MainWindow::build_display(QWidget* client)
         };
         for (int i = 0; i < 6; ++i)
             label(form_, Frame12_, names[i], lines[i], QRect(8, 10 + i * 20, 193, 18), Qt::AlignCenter);
-        Command2_ = place(form_, new QPushButton(QStringLiteral("OK"), Frame12_), ctl::Command2, QRect(72, 136, 65, 25));
+        Command2_ =
+            place(form_, new QPushButton(QStringLiteral("OK"), Frame12_), ctl::Command2, QRect(72, 136, 65, 25));
     }
 
     List1_ = place(form_, new QListWidget(client), ctl::List1, twips(1200, 1440, 3015, 840));
     List1_->hide();
-    Command6_ = place(form_, new QPushButton(QStringLiteral("Test Port"), client), ctl::Command6, twips(2160, 2340, 1215, 495));
+    Command6_ =
+        place(form_, new QPushButton(QStringLiteral("Test Port"), client), ctl::Command6, twips(2160, 2340, 1215, 495));
     Command6_->hide();
 }
 
@@ -173,7 +175,7 @@ void MainWindow::build_frequency_group(QWidget* client)
     {
         auto* f = Frame3_;
         const ControlId heading_names[] = {ctl::Label_start, ctl::Label_center, ctl::Label_stop, ctl::Label_span,
-                                       ctl::Label_span_div};
+                                           ctl::Label_span_div};
         const QString headings[] = {QStringLiteral("Start MHz"), QStringLiteral("Center MHz"),
                                     QStringLiteral("Stop MHz"), QStringLiteral("Span MHz"),
                                     QStringLiteral("Span MHz/div")};
@@ -212,7 +214,8 @@ void MainWindow::build_frequency_group(QWidget* client)
         Label40_ = readout(form_, f, ctl::Label40, QRect(72, 91, 62, 18));
         Label41_ = readout(form_, f, ctl::Label41, QRect(138, 91, 62, 18));
 
-        label(form_, f, ctl::Label_span_control, QStringLiteral("Span Control"), QRect(206, 62, 126, 13), Qt::AlignCenter);
+        label(form_, f, ctl::Label_span_control, QStringLiteral("Span Control"), QRect(206, 62, 126, 13),
+              Qt::AlignCenter);
         const ControlId dot_names[] = {ctl::Shape3, ctl::Shape4, ctl::Shape5, ctl::Shape6};
         for (int i = 0; i < 4; ++i)
             place(form_, new Swatch(f, 0), dot_names[i], QRect(218 + i * 33, 78, 5, 5));
@@ -222,11 +225,13 @@ void MainWindow::build_frequency_group(QWidget* client)
 
 void MainWindow::build_note_pad(QWidget* client)
 {
-    Label14_ = label(form_, client, ctl::Label14, QStringLiteral("Note Pad"), QRect(twips(5400, 240, 0, 0).topLeft(), QSize(80, 14)));
+    Label14_ = label(form_, client, ctl::Label14, QStringLiteral("Note Pad"),
+                     QRect(twips(5400, 240, 0, 0).topLeft(), QSize(80, 14)));
     Text1_ = place(form_, new QPlainTextEdit(client), ctl::Text1, twips(5400, 480, 3975, 555));
     Text1_->setToolTip(QStringLiteral("Write yourself a note."));
     Label14_->setToolTip(Text1_->toolTip());
-    Label20_ = label(form_, client, ctl::Label20, QStringLiteral("Date Saved"), QRect(twips(6600, 120, 0, 0).topLeft(), QSize(62, 14)));
+    Label20_ = label(form_, client, ctl::Label20, QStringLiteral("Date Saved"),
+                     QRect(twips(6600, 120, 0, 0).topLeft(), QSize(62, 14)));
     Text3_ = text_box(form_, client, ctl::Text3, twips(7560, 60, 1815, 300));
     Text3_->setReadOnly(true);
 }
@@ -248,11 +253,13 @@ void MainWindow::build_trace_frames(QWidget* client)
     const std::array<TraceFrame, 2> trace_frames{{
         {&Frame4_, ctl::Frame4, QStringLiteral("TRACE A"),
          {&Command22_, &Command30_, &Command18_, &Command29_, &Command5_},
-         {ctl::Command22, ctl::Command30, ctl::Command18, ctl::Command29, ctl::Command5}, &Shape8_, ctl::Shape8, ctl::Label_store_a,
+         {ctl::Command22, ctl::Command30, ctl::Command18, ctl::Command29, ctl::Command5}, &Shape8_, ctl::Shape8,
+         ctl::Label_store_a,
          twips(5520, 1080, 3735, 735)},
         {&Frame5_, ctl::Frame5, QStringLiteral("TRACE B"),
          {&Command23_, &Command3_, &Command19_, &Command20_, &Command4_},
-         {ctl::Command23, ctl::Command3, ctl::Command19, ctl::Command20, ctl::Command4}, &Shape7_, ctl::Shape7, ctl::Label_store_b,
+         {ctl::Command23, ctl::Command3, ctl::Command19, ctl::Command20, ctl::Command4}, &Shape7_, ctl::Shape7,
+         ctl::Label_store_b,
          twips(5520, 1920, 3735, 735)},
     }};
     const QString mode_captions[] = {QStringLiteral("CLEAR-WRITE"), QStringLiteral("BLANK"), QStringLiteral("VIEW"),
@@ -261,13 +268,14 @@ void MainWindow::build_trace_frames(QWidget* client)
     for (const auto& t : trace_frames) {
         *t.frame = frame(form_, client, t.name, t.caption, t.place);
         for (int i = 0; i < 5; ++i) {
-            auto* b = place(form_, new WrapButton(mode_captions[i], *t.frame), t.button_names[static_cast<std::size_t>(i)],
-                            twips(mode_lefts[i], 300, 630, 360));
+            auto* b = place(form_, new WrapButton(mode_captions[i], *t.frame),
+                            t.button_names[static_cast<std::size_t>(i)], twips(mode_lefts[i], 300, 630, 360));
             b->setFont(small_fonts(6));
             *t.buttons[static_cast<std::size_t>(i)] = b;
         }
         *t.swatch = place(form_, new Swatch(*t.frame, swatch_grey_rgb), t.swatch_name, twips(1080, 0, 255, 195));
-        auto* store = label(form_, *t.frame, t.store_name, QStringLiteral("STORE"), twips(2280, 0, 630, 195), Qt::AlignCenter);
+        auto* store =
+            label(form_, *t.frame, t.store_name, QStringLiteral("STORE"), twips(2280, 0, 630, 195), Qt::AlignCenter);
         store->setFont(small_fonts(6.75, true));
     }
     Command22_->setToolTip(QStringLiteral("Clears TRACE A and starts dispaying  TRACE A"));
@@ -299,8 +307,10 @@ void MainWindow::build_reference_level(QWidget* client)
     Combo2_ = place(form_, new ListCombo(Frame1_), ctl::Combo2, QRect(6, 17, 48, 21));
     Combo2_->setFont(list_font());
     Combo2_->setToolTip(QStringLiteral("Enter KTR-58EFERENCE LEVEL Setting"));
-    Option2_[0] = place(form_, new QRadioButton(QStringLiteral("dBmv"), Frame1_), ctl::Option2_0, QRect(58, 14, 48, 16));
-    Option2_[1] = place(form_, new QRadioButton(QStringLiteral("dBm"), Frame1_), ctl::Option2_1, QRect(106, 14, 44, 16));
+    Option2_[0] =
+        place(form_, new QRadioButton(QStringLiteral("dBmv"), Frame1_), ctl::Option2_0, QRect(58, 14, 48, 16));
+    Option2_[1] =
+        place(form_, new QRadioButton(QStringLiteral("dBm"), Frame1_), ctl::Option2_1, QRect(106, 14, 44, 16));
     Check1_ = place(form_, new StateCheckBox(QStringLiteral("2dB/div"), Frame1_), ctl::Check1, QRect(58, 30, 90, 16));
     Check1_->setToolTip(QStringLiteral("Changes Display from 10 dB/div to 2 dB/div"));
 }
@@ -361,9 +371,11 @@ void MainWindow::build_rate_and_filter(QWidget* client)
 
 void MainWindow::build_run_buttons(QWidget* client)
 {
-    RUN_BUTTON_ = place(form_, new QPushButton(QStringLiteral("RUN"), client), ctl::RUN_BUTTON, twips(8520, 5400, 855, 255));
+    RUN_BUTTON_ =
+        place(form_, new QPushButton(QStringLiteral("RUN"), client), ctl::RUN_BUTTON, twips(8520, 5400, 855, 255));
     RUN_BUTTON_->setDefault(true);
-    STOP_BUTTON_ = place(form_, new QPushButton(QStringLiteral("PAUSE"), client), ctl::STOP_BUTTON, twips(8520, 5760, 855, 255));
+    STOP_BUTTON_ =
+        place(form_, new QPushButton(QStringLiteral("PAUSE"), client), ctl::STOP_BUTTON, twips(8520, 5760, 855, 255));
 }
 
 // Adjustments: the four positioning bars and the defaults buttons.
@@ -385,19 +397,42 @@ void MainWindow::build_adjustments(QWidget* client)
             QString tip1, tip2;
         };
         const BarColumn columns[] = {
-            {&VScroll1_, ctl::VScroll1, QStringLiteral("Vertical"), QStringLiteral("Position"),
-             QStringLiteral("Up"), QStringLiteral("Down"),
-             {ctl::Label_vpos_1, ctl::Label_vpos_2, ctl::Label_vpos_up, ctl::Label_vpos_down}, lateral,
+            {&VScroll1_,
+             ctl::VScroll1,
+             QStringLiteral("Vertical"),
+             QStringLiteral("Position"),
+             QStringLiteral("Up"),
+             QStringLiteral("Down"),
+             {ctl::Label_vpos_1, ctl::Label_vpos_2, ctl::Label_vpos_up, ctl::Label_vpos_down},
+             lateral,
              QStringLiteral("Used to position Display vertically. ")},
-            {&VScroll3_, ctl::VScroll3, QStringLiteral("Vertical"), QStringLiteral("Gain"), QStringLiteral("+"),
-             QStringLiteral("-"), {ctl::Label_vgain_1, ctl::Label_vgain_2, ctl::Label_vgain_plus, ctl::Label_vgain_minus},
-             lateral, QString()},
-            {&VScroll4_, ctl::VScroll4, QStringLiteral("Horizontial"), QStringLiteral("Gain"),
-             QStringLiteral("+"), QStringLiteral("-"),
-             {ctl::Label_hgain_1, ctl::Label_hgain_2, ctl::Label_hgain_plus, ctl::Label_hgain_minus}, lateral, lateral},
-            {&VScroll2_, ctl::VScroll2, QStringLiteral("Horizontial"), QStringLiteral("Position"),
-             QStringLiteral("Right"), QStringLiteral("Left"),
-             {ctl::Label_hpos_1, ctl::Label_hpos_2, ctl::Label_hpos_right, ctl::Label_hpos_left}, lateral, lateral},
+            {&VScroll3_,
+             ctl::VScroll3,
+             QStringLiteral("Vertical"),
+             QStringLiteral("Gain"),
+             QStringLiteral("+"),
+             QStringLiteral("-"),
+             {ctl::Label_vgain_1, ctl::Label_vgain_2, ctl::Label_vgain_plus, ctl::Label_vgain_minus},
+             lateral,
+             QString()},
+            {&VScroll4_,
+             ctl::VScroll4,
+             QStringLiteral("Horizontial"),
+             QStringLiteral("Gain"),
+             QStringLiteral("+"),
+             QStringLiteral("-"),
+             {ctl::Label_hgain_1, ctl::Label_hgain_2, ctl::Label_hgain_plus, ctl::Label_hgain_minus},
+             lateral,
+             lateral},
+            {&VScroll2_,
+             ctl::VScroll2,
+             QStringLiteral("Horizontial"),
+             QStringLiteral("Position"),
+             QStringLiteral("Right"),
+             QStringLiteral("Left"),
+             {ctl::Label_hpos_1, ctl::Label_hpos_2, ctl::Label_hpos_right, ctl::Label_hpos_left},
+             lateral,
+             lateral},
         };
         for (int i = 0; i < 4; ++i) {
             const auto& c = columns[i];
