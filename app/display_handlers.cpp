@@ -5,7 +5,10 @@
 #include "app/display_surface.h"
 #include "app/main_window.h"
 #include "display/adjustments.h"
+#include "display/markers.h"
+#include "display/mouse_drag.h"
 #include "display/redraw.h"
+#include "output/display_picture.h"
 
 namespace ktr {
 
@@ -24,20 +27,26 @@ void MainWindow::draw_traces()
 }
 
 // The last step of every redraw, in the fixed display scale, with the four
-// bar positions read before either kind is drawn. Markers and level lines
-// are not drawn yet.
-void MainWindow::draw_markers_and_lines(const RedrawReadings& /*readings*/, int /*p1*/, int /*p2*/, int /*q1*/,
-                                        int /*q2*/)
+// bar positions read before either kind is drawn. Each step is painted as it
+// ends: CF and RL redraw from inside their step while paused, and what the
+// step drew before that must lie under the nested redraw, not over it.
+void MainWindow::draw_markers_and_lines(const RedrawReadings& readings, int p1, int p2, int q1, int q2)
 {
+    const DisplayMarks markers = marker_step(form_, *state_, readings, p1, p2);
+    paint_marks(Picture1_->image(), fixed_display_scale, markers, display_text_rgb);
+    const DisplayMarks lines = level_line_step(form_, *state_, readings, q1, q2);
+    paint_marks(Picture1_->image(), fixed_display_scale, lines, display_text_rgb);
+    Picture1_->refresh();
 }
 
-// The marker and level-line bars and selectors do nothing yet.
-void MainWindow::HScroll5_Change() {}
-void MainWindow::HScroll6_Change() {}
-void MainWindow::HScroll3_Change() {}
-void MainWindow::HScroll7_Change() {}
-void MainWindow::Option3_Click(int /*index*/) {}
-void MainWindow::Option1_Click(int /*index*/) {}
+// The marker and level-line bars and selectors redraw while paused; while
+// acquiring, the next pass shows them.
+void MainWindow::HScroll5_Change() { redraw_if_paused(); }
+void MainWindow::HScroll6_Change() { redraw_if_paused(); }
+void MainWindow::HScroll3_Change() { redraw_if_paused(); }
+void MainWindow::HScroll7_Change() { redraw_if_paused(); }
+void MainWindow::Option3_Click(int /*index*/) { redraw_if_paused(); }
+void MainWindow::Option1_Click(int /*index*/) { redraw_if_paused(); }
 
 // The positioning and filter bars leave a value for the redraw and ask for one.
 void MainWindow::VScroll1_Change() { redraw_if_paused(); }
@@ -77,20 +86,22 @@ void MainWindow::a_color_Click() { choose_colour(state_->setup.trace_a_rgb, ctl:
 void MainWindow::b_color_Click() { choose_colour(state_->setup.trace_b_rgb, ctl::Shape7); }
 void MainWindow::line_color_Click() { choose_colour(state_->setup.line_rgb, std::nullopt); }
 
-// Grabbing and dragging markers and level lines: nothing to grab yet.
-void MainWindow::Picture1_MouseDown(Qt::MouseButton /*button*/, Qt::KeyboardModifiers /*shift*/, double /*x*/,
-                                    double /*y*/)
+// Grabbing and dragging markers and level lines: the handlers set the
+// bars, whose change handlers redraw.
+void MainWindow::Picture1_MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers /*shift*/, double x, double y)
 {
+    press_on_display(form_, *state_, button == Qt::LeftButton, x, y);
 }
 
-void MainWindow::Picture1_MouseMove(Qt::MouseButtons /*buttons*/, Qt::KeyboardModifiers /*shift*/, double /*x*/,
-                                    double /*y*/)
+void MainWindow::Picture1_MouseMove(Qt::MouseButtons /*buttons*/, Qt::KeyboardModifiers /*shift*/, double x, double y)
 {
+    move_on_display(form_, *state_, x, y);
 }
 
 void MainWindow::Picture1_MouseUp(Qt::MouseButton /*button*/, Qt::KeyboardModifiers /*shift*/, double /*x*/,
                                   double /*y*/)
 {
+    release_on_display(*state_);
 }
 
 }  // namespace ktr

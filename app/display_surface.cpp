@@ -6,8 +6,6 @@
 #include <QStyle>
 #include <QStyleOptionFrame>
 
-#include <cstring>
-
 namespace ktr {
 
 DisplaySurface::DisplaySurface(QWidget* parent)
@@ -83,21 +81,6 @@ void DisplaySurface::inject_mouse(QEvent::Type type, Qt::MouseButton button, dou
     QMouseEvent event(type, local, local, global, type == QEvent::MouseMove ? Qt::NoButton : button,
                       held, Qt::NoModifier);
     QApplication::sendEvent(this, &event);
-}
-
-PixelBuffer pixel_buffer(QImage& image)
-{
-    return {reinterpret_cast<std::uint32_t*>(image.bits()), image.width(), image.height(), image.bytesPerLine() / 4};
-}
-
-void copy_picture(const QImage& from, QImage& to)
-{
-    if (from.size() == to.size() && from.format() == to.format() && from.bytesPerLine() == to.bytesPerLine()) {
-        // bits() detaches the image only if somebody shares it (a grab).
-        std::memcpy(to.bits(), from.constBits(), static_cast<std::size_t>(from.sizeInBytes()));
-    } else {
-        to = from.convertToFormat(to.format()).copy(0, 0, to.width(), to.height());
-    }
 }
 
 }  // namespace ktr

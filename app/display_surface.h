@@ -6,7 +6,7 @@
 #include <QImage>
 #include <QWidget>
 
-#include "display/raster_lines.h"
+#include "output/display_picture.h"
 #include "display/user_scale.h"
 
 namespace ktr {
@@ -54,11 +54,5 @@ private:
     QImage image_;
     UserScale scale_;
 };
-
-// The pixels of a 32-bit image, for drawing straight into them.
-PixelBuffer pixel_buffer(QImage& image);
-
-// Copies the background over the display's image without reallocating it.
-void copy_picture(const QImage& from, QImage& to);
 
 }  // namespace ktr

@@ -9,6 +9,7 @@
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QTimer>
 
 #include "app/controls.h"
@@ -82,7 +83,12 @@ void WindowForm::set_text(ControlId c, std::string_view text)
 {
     QObject* o = control(c);
     const QString t = qt_text(text);
-    if (auto* w = qobject_cast<QLineEdit*>(o)) w->setText(t);
+    if (auto* w = qobject_cast<QLineEdit*>(o)) {
+        // A text box's change rule runs whenever its text is written, even
+        // with the text it holds (Qt reports only a different text).
+        if (w->text() == t) emit w->textChanged(t);
+        else w->setText(t);
+    }
     else if (auto* w = qobject_cast<QPlainTextEdit*>(o)) w->setPlainText(t);
     else if (auto* w = qobject_cast<ListCombo*>(o)) w->set_text(t);
     else if (auto* w = qobject_cast<QLabel*>(o)) w->setText(t);
@@ -119,6 +125,23 @@ int WindowForm::list_count(ControlId c) const
     if (auto* l = qobject_cast<const QComboBox*>(o)) return l->count();
     if (auto* l = qobject_cast<const QListWidget*>(o)) return l->count();
     return 0;
+}
+
+void WindowForm::set_list_items(ControlId c, const std::vector<std::string_view>& items)
+{
+    QStringList texts;
+    for (std::string_view item : items) texts.append(qt_text(item));
+    QObject* o = control(c);
+    if (auto* l = qobject_cast<ListCombo*>(o)) {
+        // Emptying the list is no selection and no typing.
+        const QSignalBlocker quiet(l);
+        l->set_list_index(-1);
+        l->clear();
+        l->add_items(texts);
+    } else if (auto* l = qobject_cast<QListWidget*>(o)) {
+        l->clear();
+        l->addItems(texts);
+    }
 }
 
 bool WindowForm::checked(ControlId c) const

@@ -24,6 +24,7 @@ public:
     int list_index(ControlId c) const override;
     bool set_list_index(ControlId c, int index) override;
     int list_count(ControlId c) const override;
+    void set_list_items(ControlId c, const std::vector<std::string_view>& items) override;
     bool checked(ControlId c) const override;
     void set_checked(ControlId c, bool on) override;
     bool enabled(ControlId c) const override;

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "state/controls.h"
 
@@ -34,6 +35,9 @@ public:
     virtual int list_index(ControlId c) const = 0;
     virtual bool set_list_index(ControlId c, int index) = 0;
     virtual int list_count(ControlId c) const = 0;
+    // Empties the list (its text and selection too) and fills it with
+    // `items`, selecting none.
+    virtual void set_list_items(ControlId c, const std::vector<std::string_view>& items) = 0;
 
     // Option buttons and menu items. Selecting an option button clears the
     // others of its array.

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Checks that includes point one way, down the layers of ARCHITECTURE.md:
 #
-#   state  <  resources  <  adapter  <  traces  <  display  <  settings  <  files
+#   state  <  resources  <  adapter  <  traces  <  settings  <  display  <  files
 #   <  output  <  app  <  script  <  main.cpp
 #
 # A file may include headers of its own folder and of folders to the left of
@@ -15,8 +15,8 @@ set -uo pipefail
 root=${1:-$(cd "$(dirname "$0")/.." && pwd)}
 cd "$root" || exit 2
 
-layers=(state resources adapter traces display settings files output app script)
-core=(state resources adapter traces display settings files)
+layers=(state resources adapter traces settings display files output app script)
+core=(state resources adapter traces settings display files)
 
 rank_of() {
     local i

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@ public:
         std::string text;
         int list_index = -1;
         int list_count = 0;
+        std::vector<std::string> items;
         bool checked = false;
         bool enabled = true;
         bool visible = true;
@@ -36,13 +38,19 @@ public:
     const Control& at(ControlId c) const { return controls_[index_of(c)]; }
 
     std::vector<std::string> sets;
+    // Runs as the window's handlers would: after a bar's value or a list's
+    // position changes, after every write of a text, and when an option
+    // button becomes selected.
+    std::function<void(ControlId)> changed;
 
     int value(ControlId c) const override { return at(c).value; }
     bool set_value(ControlId c, int v) override
     {
         if (!takes_value(c, v)) return refuse("set_value", c, std::to_string(v));
         record("set_value", c, std::to_string(v));
+        const bool change = at(c).value != v;
         at(c).value = v;
+        if (change) notify(c);
         return true;
     }
     std::string text(ControlId c) const override { return at(c).text; }
@@ -50,16 +58,32 @@ public:
     {
         record("set_text", c, std::string(t));
         at(c).text = std::string(t);
+        if (spec(c).kind == ControlKind::text) notify(c);
     }
     int list_index(ControlId c) const override { return at(c).list_index; }
     bool set_list_index(ControlId c, int index) override
     {
         if (index < -1 || index >= at(c).list_count) return refuse("set_list_index", c, std::to_string(index));
         record("set_list_index", c, std::to_string(index));
+        const bool change = at(c).list_index != index;
         at(c).list_index = index;
+        const auto& items = at(c).items;
+        if (index >= 0 && index < static_cast<int>(items.size())) at(c).text = items[static_cast<std::size_t>(index)];
+        if (index < 0) at(c).text.clear();
+        if (change) notify(c);
         return true;
     }
     int list_count(ControlId c) const override { return at(c).list_count; }
+    void set_list_items(ControlId c, const std::vector<std::string_view>& items) override
+    {
+        std::string joined;
+        for (auto item : items) joined += (joined.empty() ? "" : "|") + std::string(item);
+        record("set_list_items", c, joined);
+        at(c).items.assign(items.begin(), items.end());
+        at(c).list_count = static_cast<int>(items.size());
+        at(c).list_index = -1;
+        at(c).text.clear();
+    }
     bool checked(ControlId c) const override { return at(c).checked; }
     void set_checked(ControlId c, bool on) override
     {
@@ -70,12 +94,14 @@ public:
                 if (member == c)
                     for (ControlId other : array) at(other).checked = false;
         };
+        const bool selected = on && spec(c).kind == ControlKind::option && !at(c).checked;
         if (on && spec(c).kind == ControlKind::option) {
             clear_array_of(line_selector);
             clear_array_of(unit_selector);
             clear_array_of(marker_selector);
         }
         at(c).checked = on;
+        if (selected) notify(c);
     }
     bool enabled(ControlId c) const override { return at(c).enabled; }
     void set_enabled(ControlId c, bool on) override
@@ -97,6 +123,10 @@ public:
     }
 
 private:
+    void notify(ControlId c)
+    {
+        if (changed) changed(c);
+    }
     void record(const char* what, ControlId c, const std::string& v)
     {
         sets.push_back(std::string(what) + " " + std::string(spec(c).name) + " " + v);

@@ -218,7 +218,13 @@ TEST_F(StartUp, InstrumentStateHoldsItsStartValues)
     EXPECT_TRUE(s.display_a.is_unset()) << "no defaults file: trace A BLANK by being unset";
     EXPECT_EQ(s.v_gain, 84);
     EXPECT_EQ(s.v_offset, ktr::Variant::int16(-102));
-    EXPECT_EQ(s.freq_format.to_text(), "#####.00") << "chosen from the span readout, still empty";
+    EXPECT_EQ(s.freq_format.to_text(), "#####.0") << "chosen from the span readout, 250";
+    EXPECT_EQ(s.band_base, 0);
+    EXPECT_EQ(s.ref_index, 0);
+    EXPECT_EQ(s.setup.ref_unit, 1);
+    EXPECT_EQ(s.unit_suffix.to_text(), " dBm");
+    EXPECT_EQ(s.marker_mode, ktr::Variant::int16(1));
+    EXPECT_EQ(s.line_mode, ktr::Variant::int16(1));
     EXPECT_EQ(s.h_offset, 0);
     EXPECT_EQ(s.caption_base, "TELVO  KTR-58 SPECTRUM ANALYZER ");
     EXPECT_EQ(s.setup.trace_a_rgb, 0x00FF0C0C);
@@ -238,8 +244,12 @@ TEST_F(StartUp, ControlsHoldTheirStartValues)
         {"Option3(0)", "checked", "0"},  {"Option2(1)", "checked", "-1"}, {"Frame12", "visible", "0"},
         {"Frame11", "visible", "0"},     {"List1", "visible", "0"},      {"Command6", "visible", "0"},
         {"Label20", "caption", "Today's Date"}, {"Combo1", "listindex", "0"},
-        {"Combo1", "text", "   0 -  500 MHz"},  {"Combo2", "listindex", "0"}, {"Text4", "text", ""},
-        {"Text5", "text", "250"},        {"Text6", "text", ""},          {"VScroll1", "value", "-12"},
+        {"Combo1", "text", "   0 -  500 MHz"},  {"Combo2", "listindex", "0"}, {"Combo2", "text", "  0"},
+        {"Text4", "text", " 125"},       {"Text5", "text", "250"},       {"Text6", "text", " 375"},
+        {"Text7", "text", " 250"},       {"Text8", "text", "25"},        {"Option2(0)", "checked", "0"},
+        {"Label37", "caption", "DL 1 dBm"}, {"Label7", "caption", "DL 2 dBm"}, {"Label39", "caption", ""},
+        {"Label43", "caption", ""},      {"HScroll5", "enabled", "0"},   {"HScroll3", "enabled", "0"},
+        {"VScroll1", "value", "-12"},
         {"VScroll2", "value", "50"},     {"VScroll3", "value", "100"},   {"HScroll1", "value", "27"},
         {"HScroll2", "value", "27"},     {"HScroll3", "value", "241"},   {"HScroll4", "value", "250"},
         {"Timer1", "enabled", "0"},      {"Shape8", "value", "16714764"}, {"Shape7", "value", "255"},
@@ -253,6 +263,10 @@ TEST_F(StartUp, ControlsHoldTheirStartValues)
     for (int i = 0; i < bands->count(); ++i) items << bands->itemText(i);
     EXPECT_EQ(items, (QStringList{"   0 -  500 MHz", " 500 - 1000 MHz", " 950 - 1450 MHz", "1250 - 1750 MHz",
                                   "3700 - 4200 MHz"}));
+    auto* levels = qobject_cast<QComboBox*>(control("Combo2"));
+    items.clear();
+    for (int i = 0; i < levels->count(); ++i) items << levels->itemText(i);
+    EXPECT_EQ(items, (QStringList{"  0", "-20", "-40"}));
     auto* help = qobject_cast<QListWidget*>(control("List1"));
     ASSERT_EQ(help->count(), 7);
     EXPECT_EQ(help->item(4)->text(), QStringLiteral("( Present Port address 378H )"));

@@ -103,8 +103,8 @@ TEST_F(WindowForm, ASetRunsTheControlsHandlerAndARefusedOneChangesNothing)
 TEST_F(WindowForm, SelectingAnOptionButtonClearsTheOthersOfItsArray)
 {
     ktr::Form& form = window().form();
-    form.set_checked(ctl::Option1_2, true);
-    EXPECT_TRUE(form.checked(ctl::Option1_2));
+    form.set_checked(ctl::Option1_3, true);
+    EXPECT_TRUE(form.checked(ctl::Option1_3));
     EXPECT_FALSE(form.checked(ctl::Option1_1));
     EXPECT_EQ(property("Option1(1)", "checked"), QStringLiteral("0"));
 }

@@ -1,0 +1,126 @@
+#include "display/markers.h"
+
+#include <cmath>
+
+#include "settings/reference_level.h"
+#include "state/number_masks.h"
+#include "state/number_text.h"
+
+namespace ktr {
+namespace {
+
+// Marker lines run over the whole height of the picture, level lines over
+// its whole width.
+constexpr double marker_bottom = 0;
+constexpr double marker_top = 260;
+constexpr double line_left = -40;
+constexpr double line_right = 1040;
+
+void draw_marker(DisplayMarks& marks, Form& form, const InstrumentState& s, const RedrawReadings& r, int p,
+                 ControlId readout, std::int32_t rgb, double digit_dx, const char* digit)
+{
+    form.set_text(readout, format_mask(marker_frequency(r.start, r.span, p), s.freq_format.to_text()));
+    const double x = p + s.h_offset;
+    marks.line(x, marker_bottom, x, marker_top, rgb);
+    marks.text(x + digit_dx, 15, digit);
+}
+
+// Line 1 with its text: the digit, three blanks, the level and the unit.
+void draw_line_1(DisplayMarks& marks, Form& form, const InstrumentState& s, const RedrawReadings& r, int q1)
+{
+    marks.line(line_left, q1, line_right, q1, s.setup.line_rgb);
+    form.set_text(ctl::Label43,
+                  format_mask(line_level(reference_level(form), r.level_offset_db, r.units_per_db, q1), mask_level));
+    marks.text(-30, q1 - 2, "1   " + form.text(ctl::Label43) + s.unit_suffix.to_text());
+}
+
+}  // namespace
+
+double marker_frequency(float start, double span, int p)
+{
+    return start + (span / 1000) * p;
+}
+
+double line_level(double reference, double level_offset_db, double units_per_db, int q)
+{
+    return (reference - level_offset_db) - (241 - q) / units_per_db;
+}
+
+DisplayMarks marker_step(Form& form, InstrumentState& s, const RedrawReadings& r, int p1, int p2)
+{
+    DisplayMarks marks;
+    if (form.checked(marker_selector[0])) {  // ON
+        form.set_enabled(ctl::HScroll5, true);
+        form.set_enabled(ctl::HScroll6, false);
+        form.set_text(ctl::Label40, "");
+        form.set_text(ctl::Label41, "");
+        draw_marker(marks, form, s, r, p1, ctl::Label39, s.setup.trace_a_rgb, -20, "1");
+        s.marker_mode = Variant::int16(0);
+    }
+    if (form.checked(marker_selector[1])) {  // OFF
+        form.set_enabled(ctl::HScroll5, false);
+        form.set_enabled(ctl::HScroll6, false);
+        form.set_text(ctl::Label39, "");
+        form.set_text(ctl::Label40, "");
+        form.set_text(ctl::Label41, "");
+        s.marker_mode = Variant::int16(1);
+    }
+    if (form.checked(marker_selector[2])) {  // CF, once
+        form.set_value(ctl::HScroll5, 500);
+        s.marker_mode = Variant::int16(0);
+        form.set_checked(marker_selector[0], true);
+    }
+    if (form.checked(marker_selector[3])) {  // d/F
+        form.set_enabled(ctl::HScroll5, true);
+        form.set_enabled(ctl::HScroll6, true);
+        draw_marker(marks, form, s, r, p1, ctl::Label39, s.setup.trace_a_rgb, -20, "1");
+        draw_marker(marks, form, s, r, p2, ctl::Label41, s.setup.trace_b_rgb, 6, "2");
+        // The difference of the readouts as shown, after their rounding.
+        const double delta = std::fabs(read_number(form.text(ctl::Label39)) - read_number(form.text(ctl::Label41)));
+        form.set_text(ctl::Label40, format_mask(delta, s.freq_format.to_text()));
+        s.marker_mode = Variant::int16(3);
+    }
+    return marks;
+}
+
+DisplayMarks level_line_step(Form& form, InstrumentState& s, const RedrawReadings& r, int q1, int q2)
+{
+    DisplayMarks marks;
+    if (form.checked(line_selector[0])) {  // ON
+        s.line_mode = Variant::int16(0);
+        form.set_enabled(ctl::HScroll3, true);
+        form.set_enabled(ctl::HScroll7, false);
+        draw_line_1(marks, form, s, r, q1);
+        form.set_text(ctl::Label38, "");
+        form.set_text(ctl::Label42, "");
+    }
+    if (form.checked(line_selector[1])) {  // OFF
+        s.line_mode = Variant::int16(1);
+        form.set_enabled(ctl::HScroll3, false);
+        form.set_enabled(ctl::HScroll7, false);
+        form.set_text(ctl::Label38, "");
+        form.set_text(ctl::Label43, "");
+        form.set_text(ctl::Label42, "");
+    }
+    if (form.checked(line_selector[2])) {  // RL, once
+        s.line_mode = Variant::int16(0);
+        form.set_value(ctl::HScroll3, 241);
+        form.set_checked(line_selector[0], true);
+    }
+    if (form.checked(line_selector[3])) {  // d/Db
+        s.line_mode = Variant::int16(3);
+        form.set_enabled(ctl::HScroll3, true);
+        form.set_enabled(ctl::HScroll7, true);
+        draw_line_1(marks, form, s, r, q1);
+        marks.line(line_left, q2, line_right, q2, s.setup.line_rgb);
+        form.set_text(ctl::Label42,
+                      format_mask(line_level(reference_level(form), r.level_offset_db, r.units_per_db, q2), mask_level));
+        marks.text(830, q2 - 2, form.text(ctl::Label42) + s.unit_suffix.to_text());
+        marks.text(1010, q2 - 2, "2");
+        const double delta = std::fabs(read_number(form.text(ctl::Label42)) - read_number(form.text(ctl::Label43)));
+        form.set_text(ctl::Label38, format_mask(delta, mask_level));
+    }
+    return marks;
+}
+
+}  // namespace ktr

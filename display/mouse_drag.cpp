@@ -1,0 +1,70 @@
+#include "display/mouse_drag.h"
+
+#include <cmath>
+#include <optional>
+
+namespace ktr {
+namespace {
+
+// A pointer coordinate as a bar position: single precision, halves to the
+// even neighbour. Nothing for a coordinate no bar position can stand for.
+std::optional<int> bar_position(double coordinate)
+{
+    const float v = std::nearbyint(static_cast<float>(coordinate));
+    if (!std::isfinite(v) || v < -32768.0f || v > 32767.0f) return std::nullopt;
+    return static_cast<int>(v);
+}
+
+bool within(double coordinate, int bar_value, float distance)
+{
+    return std::fabs(static_cast<float>(coordinate) - static_cast<float>(bar_value)) < distance;
+}
+
+// Sets the bar to the coordinate; false when the bar does not take it.
+bool move_to(Form& form, ControlId bar, double coordinate)
+{
+    const auto position = bar_position(coordinate);
+    return position && form.set_value(bar, *position);
+}
+
+}  // namespace
+
+void press_on_display(Form& form, InstrumentState& s, bool left_button, double x, double y)
+{
+    if (!left_button) return;
+    const struct {
+        ControlId bar;
+        bool by_x;
+        float distance;
+        DragMode mode;
+    } items[] = {
+        {ctl::HScroll5, true, marker_grab_distance, drag_marker_1},
+        {ctl::HScroll3, false, line_grab_distance, drag_line_1},
+        {ctl::HScroll6, true, marker_grab_distance, drag_marker_2},
+        {ctl::HScroll7, false, line_grab_distance, drag_line_2},
+    };
+    for (const auto& item : items) {
+        const double coordinate = item.by_x ? x : y;
+        if (!within(coordinate, form.value(item.bar), item.distance)) continue;
+        if (!move_to(form, item.bar, coordinate)) return;
+        s.drag_mode = Variant::int16(item.mode);
+    }
+}
+
+void move_on_display(Form& form, const InstrumentState& s, double x, double y)
+{
+    switch (static_cast<int>(s.drag_mode.number())) {
+    case drag_marker_1: move_to(form, ctl::HScroll5, x); break;
+    case drag_line_1: move_to(form, ctl::HScroll3, y); break;
+    case drag_marker_2: move_to(form, ctl::HScroll6, x); break;
+    case drag_line_2: move_to(form, ctl::HScroll7, y); break;
+    default: break;
+    }
+}
+
+void release_on_display(InstrumentState& s)
+{
+    s.drag_mode = Variant::int16(drag_none);
+}
+
+}  // namespace ktr
