@@ -273,6 +273,15 @@ ScriptRunner::Outcome ScriptRunner::sweeps(const QStringList& w)
 std::optional<QString> ScriptRunner::read_value(const QString& name)
 {
     if (name == QLatin1String("caption")) return window_.windowTitle();
+    if (name.startsWith(QLatin1String("pixel(")) && name.endsWith(QLatin1Char(')'))) {
+        // A pixel of the display's picture, as a colour 0x00BBGGRR in decimal.
+        const QStringList at = name.mid(6, name.size() - 7).split(QLatin1Char(','));
+        const auto column = at.size() == 2 ? to_int(at[0].trimmed()) : std::nullopt;
+        const auto row = at.size() == 2 ? to_int(at[1].trimmed()) : std::nullopt;
+        const QImage& picture = window_.display().image();
+        if (!column || !row || !picture.valid(*column, *row)) return std::nullopt;
+        return QString::number(rgb_from_colour(picture.pixelColor(*column, *row)));
+    }
     const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
     if (dot > 0 && !name.startsWith(QLatin1String("setup."))) {
         QObject* c = find_control(window_, name.left(dot));

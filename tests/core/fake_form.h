@@ -77,7 +77,10 @@ public:
     void set_list_items(ControlId c, const std::vector<std::string_view>& items) override
     {
         std::string joined;
-        for (auto item : items) joined += (joined.empty() ? "" : "|") + std::string(item);
+        for (auto item : items) {
+            if (!joined.empty()) joined += '|';
+            joined += item;
+        }
         record("set_list_items", c, joined);
         at(c).items.assign(items.begin(), items.end());
         at(c).list_count = static_cast<int>(items.size());
@@ -127,13 +130,20 @@ private:
     {
         if (changed) changed(c);
     }
-    void record(const char* what, ControlId c, const std::string& v)
+    // Built by appending: g++ 12 warns falsely about chains of + on strings.
+    static std::string line(std::string_view what, ControlId c, std::string_view v)
     {
-        sets.push_back(std::string(what) + " " + std::string(spec(c).name) + " " + v);
+        std::string l(what);
+        l += ' ';
+        l += spec(c).name;
+        l += ' ';
+        l += v;
+        return l;
     }
+    void record(const char* what, ControlId c, const std::string& v) { sets.push_back(line(what, c, v)); }
     bool refuse(const char* what, ControlId c, const std::string& v)
     {
-        sets.push_back("refused " + std::string(what) + " " + std::string(spec(c).name) + " " + v);
+        sets.push_back(line(std::string("refused ") += what, c, v));
         return false;
     }
 
