@@ -15,6 +15,7 @@
 
 #include "adapter/analyzer_model.h"
 #include "adapter/simulated_adapter.h"
+#include "app/display_surface.h"
 #include "app/event_pump.h"
 #include "app/main_window.h"
 #include "script/state_dump.h"
@@ -65,38 +66,78 @@ void run_loop_passes(benchmark::State& state, bool charged)
 void BM_RunLoopUnpaced(benchmark::State& state) { run_loop_passes(state, false); }
 void BM_RunLoopOnABusOf1usPerOperation(benchmark::State& state) { run_loop_passes(state, true); }
 
+// A started, paused window with trace A in MAX HOLD, trace B in MIN HOLD and
+// the raw sweep over 500 cells, as the redraw benchmarks draw it.
+struct PausedWindow {
+    QTemporaryDir folder;
+    std::unique_ptr<ktr::MainWindow> window;
+
+    explicit PausedWindow(bool marks)
+    {
+        QDir::setCurrent(folder.path());
+        ktr::CommandLine options;
+        options.access = ktr::PortAccess::simulated;
+        window = std::make_unique<ktr::MainWindow>(
+            options, std::make_unique<ktr::SimulatedAdapter>(
+                         std::make_unique<ktr::AnalyzerModel>(ktr::AnalyzerSettings{}), ktr::lpt1_base));
+        window->Form_Load();
+        auto& s = window->state();
+        for (int i = 0; i <= 500; ++i) {
+            s.stored_a[i] = ktr::Cell::int16(static_cast<std::int16_t>(100 + i % 50));
+            s.stored_b[i] = ktr::Cell::int16(static_cast<std::int16_t>(60 + i % 30));
+            s.sweep_raw[i] = ktr::Cell::int16(static_cast<std::int16_t>(80 + i % 40));
+        }
+        s.stored_a_n = ktr::Variant::int16(501);
+        s.stored_b_n = 501;
+        s.display_a = ktr::Variant::int16(ktr::mode_max_hold);
+        s.display_b = ktr::Variant::int16(ktr::mode_min_hold);
+        if (marks) {
+            // Both markers and both level lines with their differences.
+            ktr::Form& form = window->form();
+            form.set_value(ktr::ctl::HScroll5, 200);
+            form.set_value(ktr::ctl::HScroll6, 300);
+            form.set_value(ktr::ctl::HScroll7, 49);
+            form.set_checked(ktr::ctl::Option3_3, true);
+            form.set_checked(ktr::ctl::Option1_3, true);
+        }
+    }
+};
+
 // One full redraw of the paused window, as a moved bar asks for it: the
-// readings from the boxes, the background copied over the display, traces A
-// (MAX HOLD) and B (MIN HOLD) and the raw sweep over 500 cells, then the
-// markers and level lines.
+// readings from the boxes, the background copied over the display, the
+// three traces, then the markers and level lines (off, or all four on with
+// their readouts and texts).
 void BM_WindowRedrawFromABar(benchmark::State& state)
 {
-    QTemporaryDir folder;
-    QDir::setCurrent(folder.path());
-    ktr::CommandLine options;
-    options.access = ktr::PortAccess::simulated;
-    ktr::MainWindow window(options, std::make_unique<ktr::SimulatedAdapter>(
-                                        std::make_unique<ktr::AnalyzerModel>(ktr::AnalyzerSettings{}), ktr::lpt1_base));
-    window.Form_Load();
-    auto& s = window.state();
-    for (int i = 0; i <= 500; ++i) {
-        s.stored_a[i] = ktr::Cell::int16(static_cast<std::int16_t>(100 + i % 50));
-        s.stored_b[i] = ktr::Cell::int16(static_cast<std::int16_t>(60 + i % 30));
-        s.sweep_raw[i] = ktr::Cell::int16(static_cast<std::int16_t>(80 + i % 40));
-    }
-    s.stored_a_n = ktr::Variant::int16(501);
-    s.stored_b_n = 501;
-    s.display_a = ktr::Variant::int16(ktr::mode_max_hold);
-    s.display_b = ktr::Variant::int16(ktr::mode_min_hold);
-    auto* bar = qobject_cast<QScrollBar*>(ktr::find_control(window, QStringLiteral("VScroll1")));
+    PausedWindow paused(state.range(0) != 0);
+    auto* bar = qobject_cast<QScrollBar*>(ktr::find_control(*paused.window, QStringLiteral("VScroll1")));
     const int v = bar->value();
     bool moved = false;
     for (auto _ : state) {
         moved = !moved;
         bar->setValue(moved ? v + 1 : v);
     }
+    state.SetLabel(state.range(0) ? "markers and lines on" : "markers and lines off");
 }
-BENCHMARK(BM_WindowRedrawFromABar)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WindowRedrawFromABar)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// Dragging marker 1 while paused: each pointer event moves the bar, whose
+// handler redraws the whole display.
+void BM_MouseDragWhilePaused(benchmark::State& state)
+{
+    PausedWindow paused(true);
+    ktr::DisplaySurface& display = paused.window->display();
+    display.inject_mouse(QEvent::MouseButtonPress, Qt::LeftButton, 200, 120);
+    int x = 200;
+    for (auto _ : state) {
+        x = x >= 800 ? 200 : x + 1;
+        display.inject_mouse(QEvent::MouseMove, Qt::LeftButton, x, 120);
+    }
+    display.inject_mouse(QEvent::MouseButtonRelease, Qt::LeftButton, x, 120);
+    state.counters["events_per_second"] = benchmark::Counter(static_cast<double>(state.iterations()),
+                                                             benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_MouseDragWhilePaused)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK(BM_RunLoopUnpaced)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 BENCHMARK(BM_RunLoopOnABusOf1usPerOperation)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
