@@ -49,7 +49,7 @@ MainWindow::MainWindow(const CommandLine& options, std::unique_ptr<PortIo> port,
     // Fixed single border, a minimise box and no maximise box.
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
-    polyline_ = std::make_unique<PixelPos[]>(max_trace_points);
+    polyline_ = std::make_unique<PointF[]>(max_trace_points);
     build_client_area();
     build_menus();
     // The design-time picture of the display is the graticule.

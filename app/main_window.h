@@ -222,7 +222,7 @@ private:
     std::uint64_t sweeps_captured_ = 0;
     WindowForm form_;
     // The points of the trace being drawn, for the life of the window.
-    std::unique_ptr<PixelPos[]> polyline_;
+    std::unique_ptr<PointF[]> polyline_;
 
     // A tick of the run loop arrived while a dialog was open (or while a
     // script held the loop); the pass goes on once that is over.

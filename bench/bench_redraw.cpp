@@ -65,7 +65,7 @@ void BM_FullRedraw(benchmark::State& state)
     const Traces traces(static_cast<int>(state.range(0)));
     const QImage background = graticule();
     QImage display = background.copy();
-    auto buffer = std::make_unique<ktr::PixelPos[]>(ktr::max_trace_points);
+    auto buffer = std::make_unique<ktr::PointF[]>(ktr::max_trace_points);
     const auto& s = *traces.state;
     const auto g = traces.geometry();
     for (auto _ : state) {

@@ -1,6 +1,8 @@
 // Draws trace polylines into the display's pixels: one one-pixel polyline a
 // trace, walked straight into the picture, from a point buffer that lives as
-// long as the window (nothing is allocated per pass).
+// long as the window (nothing is allocated per pass). The points stay
+// unrounded until each segment is cut to the picture, so a trace that leaves
+// an edge within a pixel still runs up to it.
 #pragma once
 
 #include <cstdint>
@@ -14,7 +16,7 @@ class TracePainter {
 public:
     // `picture` is the display's 32-bit image; `points` has room for
     // max_trace_points.
-    TracePainter(const PixelBuffer& picture, PixelPos* points) : picture_(picture), points_(points) {}
+    TracePainter(const PixelBuffer& picture, PointF* points) : picture_(picture), points_(points) {}
 
     template <class Row>
     PlotStatus draw(const Row& row, long long n, const TraceGeometry& g, std::int32_t colour_bgr)
@@ -34,7 +36,7 @@ public:
 
 private:
     PixelBuffer picture_;
-    PixelPos* points_;
+    PointF* points_;
 };
 
 }  // namespace ktr

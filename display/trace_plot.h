@@ -50,15 +50,6 @@ enum class PlotStatus {
     beyond_row,   // the count runs past the row's last cell: the redraw ends here
 };
 
-// A pixel position, rounded, kept within a range that any drawing call takes
-// (a point far outside the picture still gives the right segment).
-inline int pixel_coordinate(double v)
-{
-    // Halves away from zero, inline: a redraw rounds thousands of points.
-    v = std::clamp(v, -1.0e6, 1.0e6);
-    return static_cast<int>(v >= 0 ? v + 0.5 : v - 0.5);
-}
-
 inline double cell_value(const Cell& c) { return c.number(); }
 inline double cell_value(std::int16_t v) { return v; }
 
@@ -67,9 +58,12 @@ inline constexpr std::size_t max_trace_points = VariantRow::size + 1;
 
 // Writes the first point and every point of the polyline, in order, into
 // `out` (room for max_trace_points) and their number into `count`. On
-// beyond_row the points up to the row's last cell have been written.
+// beyond_row the points up to the row's last cell have been written. The
+// points stay unrounded, so that a segment leaving the picture is cut at its
+// edge before its ends are rounded; each is kept within the range that
+// pixel_coordinate takes.
 template <class Row>
-PlotStatus plot_trace(const Row& row, long long n, const TraceGeometry& g, PixelPos* out, std::size_t& count)
+PlotStatus plot_trace(const Row& row, long long n, const TraceGeometry& g, PointF* out, std::size_t& count)
 {
     count = 0;
     const UserScale scale = trace_scale(n, g);
@@ -79,13 +73,13 @@ PlotStatus plot_trace(const Row& row, long long n, const TraceGeometry& g, Pixel
     // Pixel = (value - scale start) * pixels per unit, folded into one multiply-add.
     const double column_origin = (g.h_offset - scale.x1) * column_per_unit;
     const double row_origin = (g.v_offset - scale.y1) * row_per_unit;
-    out[count++] = {pixel_coordinate(-scale.x1 * column_per_unit), pixel_coordinate(-scale.y1 * row_per_unit)};
+    out[count++] = {clamp_coordinate(-scale.x1 * column_per_unit), clamp_coordinate(-scale.y1 * row_per_unit)};
 
     const long long step = std::max(1, g.step);
     const long long last = std::min<long long>(n, Row::last_index);
     for (long long i = 0; i <= last; i += step) {
-        out[count++] = {pixel_coordinate(column_origin + static_cast<double>(i) * column_per_unit),
-                        pixel_coordinate(row_origin + cell_value(row[static_cast<int>(i)]) * row_per_unit)};
+        out[count++] = {clamp_coordinate(column_origin + static_cast<double>(i) * column_per_unit),
+                        clamp_coordinate(row_origin + cell_value(row[static_cast<int>(i)]) * row_per_unit)};
     }
     // The count runs past the row when a multiple of the step beyond its
     // last cell is still within it.

@@ -77,6 +77,103 @@ TEST(RasterLines, ClippedToThePictureAndNeverBeyond)
     }
 }
 
+TEST(RasterLines, UnroundedEndsAreCutAtTheEdgeBeforeRounding)
+{
+    // An end less than a pixel beyond an edge rounds to the pixel beyond;
+    // cut at the edge first, the segment keeps its run along the last
+    // column or row.
+    struct Case { ktr::PointF a, b; std::vector<ktr::PixelPos> pixels; };
+    const Case cases[] = {
+        // Steep, leaving the right edge: down column 19 to where x reaches 19.5.
+        {{18.8, 0.2}, {19.9, 9.0}, {{19, 0}, {19, 1}, {19, 2}, {19, 3}, {19, 4}, {19, 5}, {19, 6}}},
+        // Shallow, leaving the bottom edge: along row 9 to where y reaches 9.5.
+        {{2.0, 8.8}, {18.0, 10.4}, {{2, 9}, {3, 9}, {4, 9}, {5, 9}, {6, 9}, {7, 9}, {8, 9}, {9, 9}}},
+        // The same at the left and the top edge.
+        {{0.2, 0.2}, {-0.9, 9.0}, {{0, 0}, {0, 1}, {0, 2}, {0, 3}, {0, 4}, {0, 5}, {0, 6}}},
+        {{18.0, 0.2}, {2.0, -1.4}, {{11, 0}, {12, 0}, {13, 0}, {14, 0}, {15, 0}, {16, 0}, {17, 0}, {18, 0}}},
+        // Entering from outside: the cut end is the first pixel inside.
+        {{19.9, 9.0}, {18.8, 0.2}, {{19, 0}, {19, 1}, {19, 2}, {19, 3}, {19, 4}, {19, 5}, {19, 6}}},
+        // Both ends beyond, across the whole height.
+        {{5.0, -0.7}, {5.4, 10.6}, {{5, 0}, {5, 1}, {5, 2}, {5, 3}, {5, 4}, {5, 5}, {5, 6}, {5, 7}, {5, 8}, {5, 9}}},
+        // Far beyond both edges.
+        {{3.2, -1.0e9}, {3.4, 1.0e9}, {{3, 0}, {3, 1}, {3, 2}, {3, 3}, {3, 4}, {3, 5}, {3, 6}, {3, 7}, {3, 8}, {3, 9}}},
+        // On the border with the column beyond, which -0.5 rounds to: no pixel.
+        {{-0.5, 1.0}, {-0.5, 8.0}, {}},
+        // Above the top edge all along.
+        {{-3.0, -2.0}, {25.0, -0.6}, {}},
+    };
+    for (const auto& c : cases) {
+        Picture p;
+        ktr::draw_line(p.buffer(), c.a, c.b, ink);
+        const auto where = [&] { return ::testing::Message() << c.a.x << "," << c.a.y << " " << c.b.x << "," << c.b.y; };
+        EXPECT_EQ(p.inked(), static_cast<int>(c.pixels.size())) << where();
+        for (const auto& px : c.pixels) EXPECT_EQ(p.at(px.x, px.y), ink) << px.x << "," << px.y << " " << where();
+        EXPECT_TRUE(p.guard_clean()) << where();
+    }
+}
+
+TEST(RasterLines, UnroundedEndsWithinThePictureDrawAsRoundedOnes)
+{
+    // Rounding both ends and walking gives the same pixels, segment by
+    // segment and along a polyline (long enough to be rounded in several
+    // blocks).
+    std::vector<ktr::PointF> points;
+    std::vector<ktr::PixelPos> rounded;
+    unsigned seed = 12345;
+    auto next = [&](double extent) {
+        seed = seed * 1103515245u + 12345u;
+        return -0.49 + (extent - 0.02) * ((seed >> 8) & 0xFFFF) / 65535.0;
+    };
+    for (int i = 0; i < 400; ++i) {
+        points.push_back({next(Picture::width), next(Picture::height)});
+        rounded.push_back(ktr::pixel_of(points.back()));
+    }
+    for (std::size_t i = 1; i < points.size(); ++i) {
+        Picture unrounded, whole;
+        ktr::draw_line(unrounded.buffer(), points[i - 1], points[i], ink);
+        ktr::draw_line(whole.buffer(), rounded[i - 1], rounded[i], ink);
+        ASSERT_EQ(unrounded.block, whole.block) << points[i - 1].x << "," << points[i - 1].y << " " << points[i].x
+                                                << "," << points[i].y;
+    }
+    Picture unrounded, whole;
+    ktr::draw_polyline(unrounded.buffer(), points.data(), points.size(), ink);
+    ktr::draw_polyline(whole.buffer(), rounded.data(), rounded.size(), ink);
+    EXPECT_EQ(unrounded.block, whole.block);
+}
+
+TEST(RasterLines, AnUnroundedPolylineDrawsWhatItsSegmentsDo)
+{
+    // Points in and around the picture, many beyond an edge or two.
+    std::vector<ktr::PointF> points;
+    unsigned seed = 777;
+    auto next = [&](double low, double high) {
+        seed = seed * 1103515245u + 12345u;
+        return low + (high - low) * ((seed >> 8) & 0xFFFF) / 65535.0;
+    };
+    for (int i = 0; i < 600; ++i) points.push_back({next(-3.0, 23.0), next(-3.0, 13.0)});
+    Picture polyline, segments;
+    ktr::draw_polyline(polyline.buffer(), points.data(), points.size(), ink);
+    for (std::size_t i = 1; i < points.size(); ++i) ktr::draw_line(segments.buffer(), points[i - 1], points[i], ink);
+    EXPECT_EQ(polyline.block, segments.block);
+    EXPECT_TRUE(polyline.guard_clean());
+}
+
+TEST(RasterLines, AnUnroundedPolylineKeepsItsLastRunAtTheEdge)
+{
+    // A trace closing with a steep drop just past the right edge.
+    Picture p;
+    const ktr::PointF points[] = {{10.0, 0.0}, {19.3, 0.0}, {20.4, 9.6}};
+    ktr::draw_polyline(p.buffer(), points, 3, ink);
+    for (int x = 10; x <= 19; ++x) EXPECT_EQ(p.at(x, 0), ink) << x;
+    EXPECT_EQ(p.at(19, 1), ink);
+    EXPECT_EQ(p.at(19, 2), ink);
+    EXPECT_EQ(p.inked(), 12);
+    EXPECT_TRUE(p.guard_clean());
+    Picture q;
+    ktr::draw_polyline(q.buffer(), points, 1, ink);
+    EXPECT_EQ(q.inked(), 0) << "one point is no segment";
+}
+
 TEST(RasterLines, APolylineJoinsItsPoints)
 {
     Picture p;

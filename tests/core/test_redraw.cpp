@@ -59,7 +59,7 @@ protected:
     static constexpr std::uint32_t white = 0xFFFFFFFFu;
 
     std::vector<std::uint32_t> pixels = std::vector<std::uint32_t>(width * height, white);
-    std::vector<ktr::PixelPos> points = std::vector<ktr::PixelPos>(ktr::max_trace_points);
+    std::vector<ktr::PointF> points = std::vector<ktr::PointF>(ktr::max_trace_points);
     std::unique_ptr<ktr::InstrumentState> s = ktr::make_instrument_state();
 
     void SetUp() override

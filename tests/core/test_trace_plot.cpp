@@ -18,11 +18,13 @@ struct Plot {
 template <class Row>
 Plot plot(const Row& row, long long n, const ktr::TraceGeometry& g)
 {
-    std::vector<ktr::PixelPos> out(ktr::max_trace_points);
+    std::vector<ktr::PointF> out(ktr::max_trace_points);
     std::size_t count = 0;
     Plot p;
     p.status = ktr::plot_trace(row, n, g, out.data(), count);
-    for (std::size_t i = 0; i < count; ++i) p.points.emplace_back(out[i].x, out[i].y);
+    // The pixels the points fall in, as the line walk rounds them.
+    for (std::size_t i = 0; i < count; ++i)
+        p.points.emplace_back(ktr::pixel_coordinate(out[i].x), ktr::pixel_coordinate(out[i].y));
     return p;
 }
 
