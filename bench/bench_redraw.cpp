@@ -80,6 +80,41 @@ void BM_FullRedraw(benchmark::State& state)
 }
 BENCHMARK(BM_FullRedraw)->Arg(500)->Arg(5000)->Arg(20000)->Complexity(benchmark::oN)->Unit(benchmark::kMicrosecond);
 
+// The same with both markers (d/F) and both level lines (d/Db) on: their
+// four lines and five texts, as the marker and level-line steps give them
+// for the worked example (markers at 200 and 300, lines at 241 and 49).
+void BM_FullRedrawWithMarkersAndLines(benchmark::State& state)
+{
+    const Traces traces(static_cast<int>(state.range(0)));
+    const QImage background = graticule();
+    QImage display = background.copy();
+    auto buffer = std::make_unique<ktr::PointF[]>(ktr::max_trace_points);
+    const auto& s = *traces.state;
+    const auto g = traces.geometry();
+    ktr::DisplayMarks markers;
+    markers.line(200, 0, 200, 260, ktr::default_trace_a_rgb);
+    markers.text(180, 15, "1");
+    markers.line(300, 0, 300, 260, ktr::default_trace_b_rgb);
+    markers.text(306, 15, "2");
+    ktr::DisplayMarks lines;
+    lines.line(-40, 241, 1040, 241, 0);
+    lines.text(-30, 239, "1   0.0 dBm");
+    lines.line(-40, 49, 1040, 49, 0);
+    lines.text(830, 47, "-60.0 dBm");
+    lines.text(1010, 47, "2");
+    for (auto _ : state) {
+        ktr::copy_picture(background, display);
+        ktr::TracePainter painter(ktr::pixel_buffer(display), buffer.get());
+        painter.draw(s.stored_a, traces.n, g, ktr::default_trace_a_rgb);
+        painter.draw(s.stored_b, traces.n, g, ktr::default_trace_b_rgb);
+        painter.draw(s.sweep_raw, traces.n, g, 0);
+        ktr::paint_marks(display, ktr::fixed_display_scale, markers, ktr::display_text_rgb);
+        ktr::paint_marks(display, ktr::fixed_display_scale, lines, ktr::display_text_rgb);
+        benchmark::DoNotOptimize(display.constBits());
+    }
+}
+BENCHMARK(BM_FullRedrawWithMarkersAndLines)->Arg(500)->Unit(benchmark::kMicrosecond);
+
 void BM_QCustomPlotRedraw(benchmark::State& state)
 {
     const Traces traces(static_cast<int>(state.range(0)));
