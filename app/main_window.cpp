@@ -50,6 +50,7 @@ MainWindow::MainWindow(const CommandLine& options, std::unique_ptr<PortIo> port,
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     polyline_ = std::make_unique<PointF[]>(max_trace_points);
+    form_.set_window(this);
     build_client_area();
     build_menus();
     // The design-time picture of the display is the graticule.
@@ -183,16 +184,6 @@ void MainWindow::connect_handlers()
     connect(Picture1_, &DisplaySurface::mouse_pressed, this, &MainWindow::Picture1_MouseDown);
     connect(Picture1_, &DisplaySurface::mouse_moved, this, &MainWindow::Picture1_MouseMove);
     connect(Picture1_, &DisplaySurface::mouse_released, this, &MainWindow::Picture1_MouseUp);
-}
-
-void MainWindow::closeEvent(QCloseEvent* event)
-{
-    // The close box passes through the unsaved-display guard.
-    if (check_unsaved() == 0) {
-        event->ignore();
-        return;
-    }
-    event->accept();
 }
 
 }  // namespace ktr

@@ -74,6 +74,8 @@ public:
     const QImage& graticule_store() const { return Picture3_; }
     // Sweeps captured since start (scripts wait on it).
     std::uint64_t sweeps_captured() const { return sweeps_captured_; }
+    // Exit or the close box has ended the program.
+    bool program_ended() const { return program_ended_; }
     // Holds the run loop in its wait, as an open dialog does: a script that
     // has seen the sweeps it waited for acts before another is captured.
     void hold_run_loop(bool hold);
@@ -125,6 +127,8 @@ private:
 
     // Unsaved-display guard, New and Exit (unsaved_guard.cpp)
     int check_unsaved();
+    // Ends the program at once: no further handler runs.
+    void end_program();
     void file_new_Click();
     void File_exit_Click();
 
@@ -193,14 +197,19 @@ private:
     bool apply_setup();
     void save_traces_Click();
     void open_traces_Click();
-    void save_trace_file();
+    // False when the file could not be written (a cancelled dialog is no
+    // failure: nothing was to be written).
+    bool save_trace_file();
     void open_trace_file();
-    void read_old_file();
-    void load_old_trace_file();
+    void read_old_file(const std::vector<std::uint8_t>& file);
+    void load_old_trace_file(const std::vector<std::uint8_t>& file);
+    void show_file_problem(const std::string& problem);
+    void clear_display_and_view_trace_a();
     void Command9_Click();
     void Command8_Click();
     void save_defaults();
-    void restore_defaults();
+    // `asked`: run by RESTORE rather than at start-up.
+    void restore_defaults(bool asked = false);
 
     // Overlays, window pictures and printing (output_handlers.cpp)
     void get_overlay_Click();
@@ -221,6 +230,12 @@ private:
     SweepReader sweep_reader_;
     std::uint64_t sweeps_captured_ = 0;
     WindowForm form_;
+    bool program_ended_ = false;
+    // Whether file_path (and last_path, and the name the file dialog gives
+    // next) names a trace file: a save without a dialog writes only into one.
+    bool file_path_is_trace_ = false;
+    bool last_path_is_trace_ = false;
+    bool dialog_name_is_trace_ = false;
     // The points of the trace being drawn, for the life of the window.
     std::unique_ptr<PointF[]> polyline_;
 

@@ -1,17 +1,70 @@
-// The guard that offers to save an unsaved display, New and Exit. Not built
-// yet: New and Exit do nothing, and the guard always lets the close go on.
+// The guard that offers to save an unsaved display, New and Exit.
 
+#include <QApplication>
+#include <QCloseEvent>
+#include <QTimer>
+
+#include "app/dialog_service.h"
 #include "app/main_window.h"
+#include "files/setup_steps.h"
 
 namespace ktr {
-
-void MainWindow::file_new_Click() {}
-void MainWindow::File_exit_Click() {}
 
 // -1 to go on, 0 to stop.
 int MainWindow::check_unsaved()
 {
-    return -1;
+    if (state_->display_changed != -1) return -1;
+    switch (CommonDialog1_->message(QStringLiteral("save file ?"), QStringLiteral("display has changed"),
+                                    MessageButtons::yes_no_cancel, MessageIcon::question)) {
+    case MessageReply::yes:
+        // A cancelled save dialog goes on; a save that failed keeps
+        // everything, as Cancel does.
+        return save_trace_file() ? -1 : 0;
+    case MessageReply::no: return -1;
+    default: return 0;
+    }
+}
+
+void MainWindow::file_new_Click()
+{
+    auto& s = *state_;
+    if (check_unsaved() == 0) return;
+    for (int n = 0; n <= VariantRow::last_index; ++n) {
+        s.stored_a[n] = Cell::int16(0);
+        s.stored_b[n] = Cell::int16(0);
+    }
+    s.n = static_cast<std::int16_t>(VariantRow::last_index);
+    s.file_path = Variant::text("");
+    file_path_is_trace_ = false;
+    form_.set_text(ctl::Label20, "Today's Date");
+    form_.set_text(ctl::Text3, general_date_text(date_now()));
+    form_.set_caption(s.caption_base + " untitled");
+    s.display_changed = 0;
+}
+
+void MainWindow::File_exit_Click()
+{
+    if (check_unsaved() != 0) end_program();
+}
+
+void MainWindow::end_program()
+{
+    program_ended_ = true;
+    state_->running = Variant::int16(0);
+    Timer1_->stop();
+    hide();
+    QCoreApplication::exit(0);
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    // The close box passes through the unsaved-display guard.
+    if (!program_ended_ && check_unsaved() == 0) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    if (!program_ended_) end_program();
 }
 
 }  // namespace ktr

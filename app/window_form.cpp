@@ -164,7 +164,10 @@ bool WindowForm::enabled(ControlId c) const { return own_enabled(control(c)); }
 void WindowForm::set_enabled(ControlId c, bool on)
 {
     QObject* o = control(c);
-    if (auto* a = as_action(o)) a->setEnabled(on);
+    if (auto* t = qobject_cast<QTimer*>(o)) {
+        if (on) t->start();
+        else t->stop();
+    } else if (auto* a = as_action(o)) a->setEnabled(on);
     else if (auto* w = qobject_cast<QWidget*>(o)) w->setEnabled(on);
 }
 
@@ -175,6 +178,16 @@ void WindowForm::set_visible(ControlId c, bool on)
     QObject* o = control(c);
     if (auto* a = as_action(o)) a->setVisible(on);
     else if (auto* w = qobject_cast<QWidget*>(o)) w->setVisible(on);
+}
+
+std::string WindowForm::caption() const
+{
+    return window_ ? window_->windowTitle().toStdString() : std::string();
+}
+
+void WindowForm::set_caption(std::string_view text)
+{
+    if (window_) window_->setWindowTitle(qt_text(text));
 }
 
 std::int32_t WindowForm::fill_colour(ControlId c) const

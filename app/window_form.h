@@ -7,11 +7,14 @@
 #include "state/form.h"
 
 class QObject;
+class QWidget;
 
 namespace ktr {
 
 class WindowForm : public Form {
 public:
+    // The window whose caption the form holds.
+    void set_window(QWidget* window) { window_ = window; }
     // Gives the control its design name and registers it under its id.
     void add(ControlId id, QObject* control);
     // The widget, action, menu or timer of a control (null before it is built).
@@ -31,11 +34,14 @@ public:
     void set_enabled(ControlId c, bool on) override;
     bool visible(ControlId c) const override;
     void set_visible(ControlId c, bool on) override;
+    std::string caption() const override;
+    void set_caption(std::string_view text) override;
     std::int32_t fill_colour(ControlId c) const override;
     void set_fill_colour(ControlId c, std::int32_t rgb) override;
 
 private:
     std::array<QObject*, control_count> controls_{};
+    QWidget* window_ = nullptr;
 };
 
 // A control's own enabled and visible settings, whatever the frame or menu

@@ -273,6 +273,7 @@ ScriptRunner::Outcome ScriptRunner::sweeps(const QStringList& w)
 std::optional<QString> ScriptRunner::read_value(const QString& name)
 {
     if (name == QLatin1String("caption")) return window_.windowTitle();
+    if (name == QLatin1String("ended")) return window_.program_ended() ? QStringLiteral("-1") : QStringLiteral("0");
     if (name.startsWith(QLatin1String("pixel(")) && name.endsWith(QLatin1Char(')'))) {
         // A pixel of the display's picture, as a colour 0x00BBGGRR in decimal.
         const QStringList at = name.mid(6, name.size() - 7).split(QLatin1Char(','));

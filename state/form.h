@@ -50,6 +50,10 @@ public:
     virtual bool visible(ControlId c) const = 0;
     virtual void set_visible(ControlId c, bool on) = 0;
 
+    // The window's caption.
+    virtual std::string caption() const = 0;
+    virtual void set_caption(std::string_view text) = 0;
+
     // Shapes: the fill colour 0x00BBGGRR.
     virtual std::int32_t fill_colour(ControlId c) const = 0;
     virtual void set_fill_colour(ControlId c, std::int32_t rgb) = 0;

@@ -118,6 +118,12 @@ public:
         record("set_visible", c, on ? "1" : "0");
         at(c).visible = on;
     }
+    std::string caption() const override { return caption_; }
+    void set_caption(std::string_view text) override
+    {
+        sets.push_back("set_caption " + std::string(text));
+        caption_ = std::string(text);
+    }
     std::int32_t fill_colour(ControlId c) const override { return at(c).fill; }
     void set_fill_colour(ControlId c, std::int32_t rgb) override
     {
@@ -148,6 +154,7 @@ private:
     }
 
     std::array<Control, control_count> controls_{};
+    std::string caption_;
 };
 
 }  // namespace ktr::test

@@ -57,6 +57,8 @@ protected:
     {
         StartedWindow::SetUp();
         bar("VScroll4")->setValue(20);  // h_gain 20: 500 samples across the graticule
+        // As after sweeps of 500 samples (a first start leaves 0).
+        s().sweep_len = ktr::Variant::int16(500);
     }
 };
 

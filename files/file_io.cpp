@@ -1,0 +1,132 @@
+#include "files/file_io.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace ktr {
+namespace {
+
+std::string reason(int error_number)
+{
+    switch (error_number) {
+    case ENOENT: return "the folder does not exist";
+    case EACCES:
+    case EPERM: return "permission denied";
+    case ENOSPC: return "the disk is full";
+    case EROFS: return "the disk is read-only";
+    case EISDIR: return "it is a folder";
+    case EDQUOT: return "the disk quota is used up";
+    default: return std::strerror(error_number);
+    }
+}
+
+std::string folder_of(const std::string& path)
+{
+    const auto slash = path.find_last_of('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+}  // namespace
+
+bool save_file(const std::string& path, const std::vector<std::uint8_t>& bytes, std::string& error,
+               const WriteChunk& write_chunk)
+{
+    error.clear();
+    struct stat existing {};
+    if (::stat(path.c_str(), &existing) == 0 && S_ISDIR(existing.st_mode)) {
+        error = "Cannot save " + path + ": it is a folder.";
+        return false;
+    }
+    std::string temporary = path + ".XXXXXX";
+    const int fd = ::mkstemp(temporary.data());
+    if (fd < 0) {
+        error = "Cannot save " + path + ": " + reason(errno) + ".";
+        return false;
+    }
+    const auto fail = [&](int error_number) {
+        ::close(fd);
+        ::unlink(temporary.c_str());
+        error = "Cannot save " + path + ": " + reason(error_number) + ".";
+        return false;
+    };
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const long n = write_chunk ? write_chunk(fd, bytes.data() + done, bytes.size() - done)
+                                   : static_cast<long>(::write(fd, bytes.data() + done, bytes.size() - done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return fail(n < 0 ? errno : ENOSPC);
+        done += static_cast<std::size_t>(n);
+    }
+    // The new file keeps the old one's permissions, or the usual ones.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::fchmod(fd, existing.st_mode ? (existing.st_mode & 07777) : (0666 & ~mask));
+    if (::fsync(fd) != 0) return fail(errno);
+    if (::close(fd) != 0) {
+        const int e = errno;
+        ::unlink(temporary.c_str());
+        error = "Cannot save " + path + ": " + reason(e) + ".";
+        return false;
+    }
+    if (::rename(temporary.c_str(), path.c_str()) != 0) {
+        const int e = errno;
+        ::unlink(temporary.c_str());
+        error = "Cannot save " + path + ": " + reason(e) + ".";
+        return false;
+    }
+    // The rename itself reaches the disk with the folder.
+    const int folder = ::open(folder_of(path).c_str(), O_RDONLY | O_DIRECTORY);
+    if (folder >= 0) {
+        ::fsync(folder);
+        ::close(folder);
+    }
+    return true;
+}
+
+std::optional<std::vector<std::uint8_t>> read_file(const std::string& path, std::string& error, std::size_t limit)
+{
+    error.clear();
+    // O_NONBLOCK: a fifo without a writer must not hold the window.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        const int e = errno;
+        error = "Cannot open " + path + ": " + (e == ENOENT ? std::string("no such file") : reason(e)) + ".";
+        return std::nullopt;
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        error = "Cannot open " + path + ": " + (S_ISDIR(info.st_mode) ? "it is a folder" : "it is not a file") + ".";
+        return std::nullopt;
+    }
+    std::vector<std::uint8_t> bytes(std::min<std::size_t>(limit, static_cast<std::size_t>(info.st_size)));
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            const int e = errno;
+            ::close(fd);
+            error = "Cannot read " + path + ": " + reason(e) + ".";
+            return std::nullopt;
+        }
+        if (n == 0) break;
+        done += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+    bytes.resize(done);
+    return bytes;
+}
+
+bool file_exists(const std::string& path)
+{
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0;
+}
+
+}  // namespace ktr

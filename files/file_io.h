@@ -1,0 +1,36 @@
+// Whole files in and out. A save writes a new file next to the old one and
+// puts it in the old one's place only once every byte is written, so a save
+// that fails loses nothing. A read opens the file for reading only.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace ktr {
+
+// How a save hands bytes to the file: like write(2), the number written or
+// -1 with errno set. Tests give one that fails part way.
+using WriteChunk = std::function<long(int fd, const std::uint8_t* data, std::size_t size)>;
+
+// Writes `bytes` as the file `path`. On failure returns false with `error`
+// saying why, in words for the user; the file that was there is untouched.
+bool save_file(const std::string& path, const std::vector<std::uint8_t>& bytes, std::string& error,
+               const WriteChunk& write_chunk = {});
+
+// The most a reader takes from a file: more than any trace or defaults file
+// holds (a record with the longest note and a block of 20001 positions of
+// the widest tags).
+inline constexpr std::size_t longest_file = 84 + 65535 + 20001 * 2 * 10 + 2;
+
+// The first `limit` bytes of the file `path` (all of a shorter one), or
+// nothing with `error` saying why. Only a regular file is read.
+std::optional<std::vector<std::uint8_t>> read_file(const std::string& path, std::string& error,
+                                                   std::size_t limit = longest_file);
+
+bool file_exists(const std::string& path);
+
+}  // namespace ktr
