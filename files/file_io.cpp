@@ -37,54 +37,50 @@ bool save_file(const std::string& path, const std::vector<std::uint8_t>& bytes, 
                const WriteChunk& write_chunk)
 {
     error.clear();
-    struct stat existing {};
-    if (::stat(path.c_str(), &existing) == 0 && S_ISDIR(existing.st_mode)) {
-        error = "Cannot save " + path + ": it is a folder.";
+    const auto failed = [&](int error_number) {
+        error = "Cannot save " + path + ": " + reason(error_number) + ".";
         return false;
-    }
+    };
+    struct stat existing {};
+    if (::stat(path.c_str(), &existing) == 0 && S_ISDIR(existing.st_mode)) return failed(EISDIR);
+    // The folder is held open, so that the new file is cleaned up in it even
+    // when the folder is moved while the save runs.
+    const int folder = ::open(folder_of(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0) return failed(errno);
     std::string temporary = path + ".XXXXXX";
     const int fd = ::mkstemp(temporary.data());
     if (fd < 0) {
-        error = "Cannot save " + path + ": " + reason(errno) + ".";
-        return false;
+        const int e = errno;
+        ::close(folder);
+        return failed(e);
     }
-    const auto fail = [&](int error_number) {
-        ::close(fd);
-        ::unlink(temporary.c_str());
-        error = "Cannot save " + path + ": " + reason(error_number) + ".";
-        return false;
+    const std::string temporary_name = temporary.substr(temporary.find_last_of('/') + 1);
+    const auto give_up = [&](int error_number, bool file_open) {
+        if (file_open) ::close(fd);
+        ::unlinkat(folder, temporary_name.c_str(), 0);
+        ::close(folder);
+        return failed(error_number);
     };
     std::size_t done = 0;
     while (done < bytes.size()) {
         const long n = write_chunk ? write_chunk(fd, bytes.data() + done, bytes.size() - done)
                                    : static_cast<long>(::write(fd, bytes.data() + done, bytes.size() - done));
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return fail(n < 0 ? errno : ENOSPC);
+        if (n <= 0) return give_up(n < 0 ? errno : ENOSPC, true);
         done += static_cast<std::size_t>(n);
     }
     // The new file keeps the old one's permissions, or the usual ones.
     const mode_t mask = ::umask(0);
     ::umask(mask);
     ::fchmod(fd, existing.st_mode ? (existing.st_mode & 07777) : (0666 & ~mask));
-    if (::fsync(fd) != 0) return fail(errno);
-    if (::close(fd) != 0) {
-        const int e = errno;
-        ::unlink(temporary.c_str());
-        error = "Cannot save " + path + ": " + reason(e) + ".";
-        return false;
-    }
-    if (::rename(temporary.c_str(), path.c_str()) != 0) {
-        const int e = errno;
-        ::unlink(temporary.c_str());
-        error = "Cannot save " + path + ": " + reason(e) + ".";
-        return false;
-    }
+    if (::fsync(fd) != 0) return give_up(errno, true);
+    if (::close(fd) != 0) return give_up(errno, false);
+    // By the name asked for: a folder moved meanwhile is no longer where the
+    // file was to go, and the save fails.
+    if (::rename(temporary.c_str(), path.c_str()) != 0) return give_up(errno, false);
     // The rename itself reaches the disk with the folder.
-    const int folder = ::open(folder_of(path).c_str(), O_RDONLY | O_DIRECTORY);
-    if (folder >= 0) {
-        ::fsync(folder);
-        ::close(folder);
-    }
+    ::fsync(folder);
+    ::close(folder);
     return true;
 }
 
