@@ -1,6 +1,7 @@
 // Little-endian bytes in and out, as the trace and defaults files hold them.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -101,8 +102,15 @@ private:
             pos_ = size_;
             return false;
         }
-        v = 0;
-        for (int i = 0; i < n; ++i) v |= static_cast<std::uint64_t>(data_[pos_ + static_cast<std::size_t>(i)]) << (8 * i);
+        if constexpr (std::endian::native == std::endian::little) {
+            // A block is tens of thousands of values: one copy a value.
+            v = 0;
+            std::memcpy(&v, data_ + pos_, static_cast<std::size_t>(n));
+        } else {
+            v = 0;
+            for (int i = 0; i < n; ++i)
+                v |= static_cast<std::uint64_t>(data_[pos_ + static_cast<std::size_t>(i)]) << (8 * i);
+        }
         pos_ += static_cast<std::size_t>(n);
         return true;
     }
