@@ -138,7 +138,7 @@ void MainWindow::connect_handlers()
 
     auto on = [this](ControlId id, Event event, auto run) {
         QObject* c = form_.control(id);
-        switch (spec(id).kind) {
+        switch (control_entry(id).kind) {
         case ControlKind::button:
             connect(static_cast<QAbstractButton*>(c), &QAbstractButton::clicked, this, run);
             break;

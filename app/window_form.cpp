@@ -38,7 +38,7 @@ const QAction* as_action(const QObject* c)
 
 void WindowForm::add(ControlId id, QObject* control)
 {
-    name_control(control, spec(id).name.data());
+    name_control(control, control_entry(id).name.data());
     controls_[index_of(id)] = control;
 }
 

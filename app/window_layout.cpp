@@ -72,7 +72,7 @@ QGroupBox* frame(WindowForm& form, QWidget* parent, ControlId id, const QString&
 // A scroll bar with the range and steps of the control list.
 QScrollBar* bar(WindowForm& form, QWidget* parent, Qt::Orientation orientation, ControlId id, const QRect& r)
 {
-    const ControlSpec& c = spec(id);
+    const ControlEntry& c = control_entry(id);
     return place(form, make_scroll_bar(parent, orientation, c.start_value, c.end_value, c.small_step, c.large_step),
                  id, r);
 }

@@ -152,7 +152,7 @@ ScriptRunner::Outcome ScriptRunner::set(const QString& name, const QString& valu
     const auto v = to_int(value);
     if (!v) return error(QStringLiteral("set %1 needs a whole number").arg(name));
     Form& form = window_.form();
-    const ControlSpec& c = spec(*id);
+    const ControlEntry& c = control_entry(*id);
     switch (c.kind) {
     case ControlKind::scroll:
         if (!form.set_value(*id, *v))

@@ -88,7 +88,7 @@ QJsonValue json_member(const T& m)
 QList<QObject*> named_controls(const MainWindow& window)
 {
     QList<QObject*> list;
-    for (const ControlSpec& c : control_list) list.append(window.form().control(c.id));
+    for (const ControlEntry& c : control_list) list.append(window.form().control(c.id));
     // The About box is a form of its own, with its own names.
     for (QObject* o : window.findChildren<QObject*>())
         if (is_named_control(o) && !control_named(o->objectName().toStdString())) list.append(o);
@@ -107,7 +107,7 @@ QString control_kind(const QObject* c)
 {
     if (is_named_control(c)) {
         if (const auto id = control_named(c->objectName().toStdString())) {
-            switch (spec(*id).kind) {
+            switch (control_entry(*id).kind) {
             case ControlKind::button: return QStringLiteral("button");
             case ControlKind::option: return QStringLiteral("option");
             case ControlKind::check: return QStringLiteral("check");

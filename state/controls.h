@@ -217,7 +217,7 @@ enum class ControlId : std::uint16_t {
 #undef KTR58_CONTROL_ID
 };
 
-struct ControlSpec {
+struct ControlEntry {
     ControlId id;
     std::string_view name;
     ControlKind kind;
@@ -231,10 +231,10 @@ struct ControlSpec {
 };
 
 inline constexpr std::array control_list{
-#define KTR58_CONTROL_SPEC(id, name, kind, start, end, small, large) \
-    ControlSpec{ControlId::id, name, ControlKind::kind, start, end, small, large},
-    KTR58_CONTROLS(KTR58_CONTROL_SPEC)
-#undef KTR58_CONTROL_SPEC
+#define KTR58_CONTROL_ENTRY(id, name, kind, start, end, small, large) \
+    ControlEntry{ControlId::id, name, ControlKind::kind, start, end, small, large},
+    KTR58_CONTROLS(KTR58_CONTROL_ENTRY)
+#undef KTR58_CONTROL_ENTRY
 };
 
 inline constexpr std::size_t control_count = control_list.size();
@@ -246,7 +246,7 @@ KTR58_CONTROLS(KTR58_CONTROL_CONSTANT)
 #undef KTR58_CONTROL_CONSTANT
 }  // namespace ctl
 
-constexpr const ControlSpec& spec(ControlId id) { return control_list[static_cast<std::size_t>(id)]; }
+constexpr const ControlEntry& control_entry(ControlId id) { return control_list[static_cast<std::size_t>(id)]; }
 constexpr std::size_t index_of(ControlId id) { return static_cast<std::size_t>(id); }
 
 // The control with this design name ("HScroll5", "Option3(2)"), if any.

@@ -61,7 +61,7 @@ public:
     // Whether the control takes `value` by set_value.
     static bool takes_value(ControlId c, int value)
     {
-        const ControlSpec& s = spec(c);
+        const ControlEntry& s = control_entry(c);
         if (s.kind == ControlKind::scroll) return value >= s.minimum() && value <= s.maximum();
         if (s.kind == ControlKind::check) return value >= 0 && value <= 2;
         return false;

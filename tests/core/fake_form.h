@@ -30,7 +30,7 @@ public:
     FakeForm()
     {
         // A bar starts at the lower end of its range, as a new scroll bar does.
-        for (const ControlSpec& c : control_list)
+        for (const ControlEntry& c : control_list)
             if (c.kind == ControlKind::scroll) at(c.id).value = c.minimum();
     }
 
@@ -58,7 +58,7 @@ public:
     {
         record("set_text", c, std::string(t));
         at(c).text = std::string(t);
-        if (spec(c).kind == ControlKind::text) notify(c);
+        if (control_entry(c).kind == ControlKind::text) notify(c);
     }
     int list_index(ControlId c) const override { return at(c).list_index; }
     bool set_list_index(ControlId c, int index) override
@@ -97,8 +97,8 @@ public:
                 if (member == c)
                     for (ControlId other : array) at(other).checked = false;
         };
-        const bool selected = on && spec(c).kind == ControlKind::option && !at(c).checked;
-        if (on && spec(c).kind == ControlKind::option) {
+        const bool selected = on && control_entry(c).kind == ControlKind::option && !at(c).checked;
+        if (on && control_entry(c).kind == ControlKind::option) {
             clear_array_of(line_selector);
             clear_array_of(unit_selector);
             clear_array_of(marker_selector);
@@ -141,7 +141,7 @@ private:
     {
         std::string l(what);
         l += ' ';
-        l += spec(c).name;
+        l += control_entry(c).name;
         l += ' ';
         l += v;
         return l;

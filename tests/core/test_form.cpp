@@ -11,17 +11,17 @@
 namespace {
 
 using ktr::ControlKind;
-using ktr::ControlSpec;
+using ktr::ControlEntry;
 using ktr::control_list;
 namespace ctl = ktr::ctl;
 
 TEST(ControlList, EachNameIsFoundAgainAndOnlyOnce)
 {
     std::set<std::string_view> names;
-    for (const ControlSpec& c : control_list) {
+    for (const ControlEntry& c : control_list) {
         EXPECT_TRUE(names.insert(c.name).second) << c.name;
         EXPECT_EQ(ktr::control_named(c.name), c.id) << c.name;
-        EXPECT_EQ(&ktr::spec(c.id), &c) << c.name;
+        EXPECT_EQ(&ktr::control_entry(c.id), &c) << c.name;
     }
     EXPECT_FALSE(ktr::control_named("HScroll99").has_value());
     EXPECT_FALSE(ktr::control_named("Option3").has_value());
@@ -36,17 +36,17 @@ TEST(ControlList, OptionArraysAreNamedByIndex)
     } arrays[] = {{"Option1", &ktr::line_selector}, {"Option3", &ktr::marker_selector}};
     for (const auto& a : arrays)
         for (std::size_t i = 0; i < 4; ++i) {
-            const ControlSpec& c = ktr::spec((*a.ids)[i]);
+            const ControlEntry& c = ktr::control_entry((*a.ids)[i]);
             EXPECT_EQ(c.name, std::string(a.array) + "(" + std::to_string(i) + ")");
             EXPECT_EQ(c.kind, ControlKind::option);
         }
-    EXPECT_EQ(ktr::spec(ktr::unit_selector[0]).name, "Option2(0)");
-    EXPECT_EQ(ktr::spec(ktr::unit_selector[1]).name, "Option2(1)");
+    EXPECT_EQ(ktr::control_entry(ktr::unit_selector[0]).name, "Option2(0)");
+    EXPECT_EQ(ktr::control_entry(ktr::unit_selector[1]).name, "Option2(1)");
 }
 
 TEST(ControlList, OnlyScrollBarsHaveARange)
 {
-    for (const ControlSpec& c : control_list) {
+    for (const ControlEntry& c : control_list) {
         if (c.kind == ControlKind::scroll) {
             EXPECT_NE(c.start_value, c.end_value) << c.name;
             EXPECT_GT(c.small_step, 0) << c.name;
@@ -57,9 +57,9 @@ TEST(ControlList, OnlyScrollBarsHaveARange)
         }
     }
     // Bars whose larger value is at the top keep their ends apart.
-    EXPECT_EQ(ktr::spec(ctl::VScroll1).start_value, 200);
-    EXPECT_EQ(ktr::spec(ctl::VScroll1).minimum(), -200);
-    EXPECT_EQ(ktr::spec(ctl::VScroll2).maximum(), 100);
+    EXPECT_EQ(ktr::control_entry(ctl::VScroll1).start_value, 200);
+    EXPECT_EQ(ktr::control_entry(ctl::VScroll1).minimum(), -200);
+    EXPECT_EQ(ktr::control_entry(ctl::VScroll2).maximum(), 100);
 }
 
 TEST(Form, ASetOutsideTheControlsRangeIsRefusedAndChangesNothing)
@@ -80,8 +80,8 @@ TEST(Form, ASetOutsideTheControlsRangeIsRefusedAndChangesNothing)
     for (const auto& c : cases) {
         ktr::test::FakeForm form;
         const int before = form.value(c.control);
-        EXPECT_EQ(form.set_value(c.control, c.value), c.taken) << ktr::spec(c.control).name << " " << c.value;
-        EXPECT_EQ(form.value(c.control), c.taken ? c.value : before) << ktr::spec(c.control).name;
+        EXPECT_EQ(form.set_value(c.control, c.value), c.taken) << ktr::control_entry(c.control).name << " " << c.value;
+        EXPECT_EQ(form.value(c.control), c.taken ? c.value : before) << ktr::control_entry(c.control).name;
         ASSERT_EQ(form.sets.size(), 1u);
         EXPECT_EQ(form.sets[0].rfind("refused", 0) == 0, !c.taken) << form.sets[0];
     }

@@ -120,9 +120,9 @@ TEST_F(MarkerSteps, OffEmptiesTheReadoutsAndDrawsNothing)
     EXPECT_EQ(ktr::marker_step(form, *s, r, 200, 300).line_count, 0);
     EXPECT_EQ(ktr::level_line_step(form, *s, r, 241, 49).line_count, 0);
     for (auto c : {ctl::Label39, ctl::Label40, ctl::Label41, ctl::Label43, ctl::Label38, ctl::Label42})
-        EXPECT_EQ(form.text(c), "") << ktr::spec(c).name;
+        EXPECT_EQ(form.text(c), "") << ktr::control_entry(c).name;
     for (auto c : {ctl::HScroll5, ctl::HScroll6, ctl::HScroll3, ctl::HScroll7})
-        EXPECT_FALSE(form.enabled(c)) << ktr::spec(c).name;
+        EXPECT_FALSE(form.enabled(c)) << ktr::control_entry(c).name;
     EXPECT_EQ(s->marker_mode, ktr::Variant::int16(1));
     EXPECT_EQ(s->line_mode, ktr::Variant::int16(1));
 }

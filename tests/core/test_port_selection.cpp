@@ -45,7 +45,7 @@ TEST(PortSelection, TheCheckMarkStaysOnOneItem)
     for (ktr::ControlId item : ktr::port_items) {
         ktr::check_port_item(form, item);
         for (ktr::ControlId other : ktr::port_items)
-            EXPECT_EQ(form.checked(other), other == item) << ktr::spec(item).name << " " << ktr::spec(other).name;
+            EXPECT_EQ(form.checked(other), other == item) << ktr::control_entry(item).name << " " << ktr::control_entry(other).name;
     }
 }
 

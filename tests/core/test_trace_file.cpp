@@ -104,9 +104,9 @@ TEST(TraceFile, ADisplaySavedAndReadBackIsTheSame)
     ASSERT_TRUE(ktr::set_span_control_from_readout(b.form));
     EXPECT_EQ(b.s->setup, a.s->setup);
     for (auto c : {ctl::Text4, ctl::Text5, ctl::Text6, ctl::Text7, ctl::Text1})
-        EXPECT_EQ(b.text(c), a.text(c)) << ktr::spec(c).name;
+        EXPECT_EQ(b.text(c), a.text(c)) << ktr::control_entry(c).name;
     for (auto c : {ctl::HScroll1, ctl::VScroll1, ctl::VScroll2, ctl::VScroll3, ctl::HScroll3, ctl::HScroll4})
-        EXPECT_EQ(b.form.value(c), a.form.value(c)) << ktr::spec(c).name;
+        EXPECT_EQ(b.form.value(c), a.form.value(c)) << ktr::control_entry(c).name;
     EXPECT_EQ(b.form.list_index(ctl::Combo1), 2);
     EXPECT_EQ(b.s->band_base, 950);
     for (int n : {0, 1, 255, 500}) {

@@ -53,7 +53,7 @@ using WindowForm = StartedWindow;
 
 TEST_F(WindowForm, EveryControlOfTheListIsBuiltUnderItsNameAndOfItsKind)
 {
-    for (const ktr::ControlSpec& c : ktr::control_list) {
+    for (const ktr::ControlEntry& c : ktr::control_list) {
         const QObject* o = window().form().control(c.id);
         ASSERT_NE(o, nullptr) << c.name;
         EXPECT_EQ(o->objectName().toStdString(), c.name);
