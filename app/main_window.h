@@ -24,7 +24,6 @@
 #include "state/instrument_state.h"
 
 class QAction;
-class QDateTime;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -46,8 +45,6 @@ class StateCheckBox;
 class Swatch;
 class WrapButton;
 
-// A moment in the window's general date form: the date, then the time of day.
-QString general_date_text(const QDateTime& moment);
 
 class MainWindow : public QMainWindow {
     Q_OBJECT

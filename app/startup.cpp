@@ -2,7 +2,6 @@
 // first values. Setting a control from code runs its own handler, so the
 // order of the steps matters.
 
-#include <QDateTime>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -16,13 +15,9 @@
 #include "app/main_window.h"
 #include "app/display_surface.h"
 #include "display/adjustments.h"
+#include "files/setup_steps.h"
 
 namespace ktr {
-
-QString general_date_text(const QDateTime& moment)
-{
-    return moment.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-}
 
 void MainWindow::Form_Load()
 {
@@ -58,7 +53,7 @@ void MainWindow::Form_Load()
     Timer1_->stop();
     // 10.
     Label20_->setText(QStringLiteral("Today's Date"));
-    Text3_->setText(general_date_text(QDateTime::currentDateTime()));
+    form_.set_text(ctl::Text3, general_date_text(date_now()));
     // 11.
     Picture1_->set_scale(startup_display_scale);
     // 12. Band list; selecting entry 0 runs the band selection, which then runs once more.
