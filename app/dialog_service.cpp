@@ -35,6 +35,31 @@ CommonDialog::CommonDialog(QWidget* owner) : QObject(owner), owner_(owner)
     setObjectName(QStringLiteral("CommonDialog1"));
 }
 
+CommonDialog::~CommonDialog() = default;
+
+namespace {
+
+// A printer set up as `from` is, for a dialog to change without touching
+// the one in use until the user confirms.
+std::unique_ptr<QPrinter> printer_like(const QPrinter* from)
+{
+    auto p = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    if (!from) return p;
+    if (from->outputFormat() == QPrinter::PdfFormat) {
+        p->setOutputFormat(QPrinter::PdfFormat);
+        p->setOutputFileName(from->outputFileName());
+    } else {
+        p->setPrinterName(from->printerName());
+    }
+    p->setPageLayout(from->pageLayout());
+    p->setColorMode(from->colorMode());
+    p->setCopyCount(from->copyCount());
+    p->setDuplex(from->duplex());
+    return p;
+}
+
+}  // namespace
+
 void CommonDialog::queue_answer(DialogKind kind, const QString& answer)
 {
     answers_.emplace_back(kind, answer);
@@ -127,17 +152,28 @@ bool CommonDialog::show_printer(const QString& title)
 {
     const OpenDialog open(*this);
     DialogRecord rec{DialogKind::printer, title, {}, {}, {}, {}};
+    auto chosen = printer_like(printer_.get());
     bool ok = false;
     if (scripted_) {
         const auto a = next_answer(DialogKind::printer, rec);
-        ok = a && *a == QLatin1String("ok");
+        if (a && a->startsWith(QLatin1String("pdf:")) && a->size() > 4) {
+            chosen->setOutputFormat(QPrinter::PdfFormat);
+            chosen->setOutputFileName(a->mid(4));
+            ok = true;
+        } else {
+            ok = a && *a == QLatin1String("ok");
+        }
+        rec.answer = ok ? *a : QStringLiteral("cancel");
     } else {
-        QPrinter printer;
-        QPrintDialog dialog(&printer, owner_);
+        QPrintDialog dialog(chosen.get(), owner_);
         dialog.setWindowTitle(title);
+        // One page, nothing to select from: the printer, its settings and
+        // printing to a file.
+        dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize);
         ok = dialog.exec() == QDialog::Accepted;
+        rec.answer = ok ? QStringLiteral("ok") : QStringLiteral("cancel");
     }
-    rec.answer = ok ? QStringLiteral("ok") : QStringLiteral("cancel");
+    if (ok) printer_ = std::move(chosen);
     history_.push_back(rec);
     return ok;
 }
@@ -147,10 +183,13 @@ MessageReply CommonDialog::message(const QString& text, const QString& title, Me
 {
     const OpenDialog open(*this);
     DialogRecord rec{DialogKind::message, title, text, {}, {}, {}};
-    rec.buttons = buttons == MessageButtons::ok ? QStringList{QStringLiteral("ok")}
-                                                : QStringList{QStringLiteral("yes"), QStringLiteral("no"),
-                                                              QStringLiteral("cancel")};
-    const MessageReply fallback = buttons == MessageButtons::ok ? MessageReply::ok : MessageReply::cancel;
+    rec.buttons = buttons == MessageButtons::ok       ? QStringList{QStringLiteral("ok")}
+                  : buttons == MessageButtons::yes_no ? QStringList{QStringLiteral("yes"), QStringLiteral("no")}
+                                                      : QStringList{QStringLiteral("yes"), QStringLiteral("no"),
+                                                                    QStringLiteral("cancel")};
+    const MessageReply fallback = buttons == MessageButtons::ok       ? MessageReply::ok
+                                  : buttons == MessageButtons::yes_no ? MessageReply::no
+                                                                      : MessageReply::cancel;
     MessageReply reply = fallback;
     if (scripted_) {
         const auto a = next_answer(DialogKind::message, rec);
@@ -170,6 +209,10 @@ MessageReply CommonDialog::message(const QString& text, const QString& title, Me
                                                     : QMessageBox::Information);
         if (buttons == MessageButtons::ok) {
             box.setStandardButtons(QMessageBox::Ok);
+        } else if (buttons == MessageButtons::yes_no) {
+            box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+            box.setDefaultButton(QMessageBox::Yes);
+            box.setEscapeButton(QMessageBox::No);
         } else {
             box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
             box.setDefaultButton(QMessageBox::Yes);

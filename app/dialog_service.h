@@ -9,9 +9,11 @@
 
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <optional>
 #include <vector>
 
+class QPrinter;
 class QWidget;
 
 namespace ktr {
@@ -29,7 +31,7 @@ struct DialogRecord {
     QString answer;
 };
 
-enum class MessageButtons { ok, yes_no_cancel };
+enum class MessageButtons { ok, yes_no, yes_no_cancel };
 enum class MessageIcon { information, question, warning, critical };
 enum class MessageReply { ok, yes, no, cancel };
 
@@ -37,6 +39,7 @@ class CommonDialog : public QObject {
     Q_OBJECT
 public:
     explicit CommonDialog(QWidget* owner);
+    ~CommonDialog() override;
 
     // From now on answers come from the queue; a dialog with no answer
     // queued is answered as cancelled and remembered as unanswered.
@@ -58,8 +61,14 @@ public:
     // The colour chooser: the colour chosen, 0x00BBGGRR, or nothing when cancelled.
     std::optional<std::int32_t> show_color();
 
-    // The printer chooser; true when a printer was confirmed.
+    // The printer chooser; true when a printer was confirmed. The printer and
+    // its settings chosen there are the ones printing uses from then on; a
+    // cancel changes nothing. A script answers ok (the printer as it is),
+    // cancel, or pdf:FILE (the dialog's print-to-file choice).
     bool show_printer(const QString& title);
+    // The printer confirmed last, or nothing before any choice (printing then
+    // goes to the system's default printer).
+    QPrinter* chosen_printer() { return printer_.get(); }
 
     MessageReply message(const QString& text, const QString& title, MessageButtons buttons,
                          MessageIcon icon);
@@ -98,6 +107,7 @@ private:
     std::optional<QString> unanswered_;
     QString file_name_;
     std::optional<std::int32_t> last_colour_;
+    std::unique_ptr<QPrinter> printer_;
     std::vector<DialogRecord> history_;
     int open_ = 0;
 };

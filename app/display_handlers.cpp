@@ -33,9 +33,9 @@ void MainWindow::draw_traces()
 void MainWindow::draw_markers_and_lines(const RedrawReadings& readings, int p1, int p2, int q1, int q2)
 {
     const DisplayMarks markers = marker_step(form_, *state_, readings, p1, p2);
-    paint_marks(Picture1_->image(), fixed_display_scale, markers, display_text_rgb);
+    paint_marks(Picture1_->image(), fixed_display_scale, markers, Picture1_->text_rgb());
     const DisplayMarks lines = level_line_step(form_, *state_, readings, q1, q2);
-    paint_marks(Picture1_->image(), fixed_display_scale, lines, display_text_rgb);
+    paint_marks(Picture1_->image(), fixed_display_scale, lines, Picture1_->text_rgb());
     Picture1_->refresh();
 }
 

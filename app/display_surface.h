@@ -6,6 +6,9 @@
 #include <QImage>
 #include <QWidget>
 
+#include <cstdint>
+
+#include "display/markers.h"
 #include "output/display_picture.h"
 #include "display/user_scale.h"
 
@@ -28,6 +31,11 @@ public:
     void restore_background(const QImage& background);
     // Shows what has been drawn into the image since.
     void refresh() { update(); }
+
+    // The colour the texts on the display are printed in (its ForeColor),
+    // 0x00BBGGRR: black, but for the time an overlay is drawn.
+    std::int32_t text_rgb() const { return text_rgb_; }
+    void set_text_rgb(std::int32_t rgb) { text_rgb_ = rgb; }
 
     const UserScale& scale() const { return scale_; }
     void set_scale(const UserScale& scale) { scale_ = scale; }
@@ -53,6 +61,7 @@ private:
 
     QImage image_;
     UserScale scale_;
+    std::int32_t text_rgb_ = display_text_rgb;
 };
 
 }  // namespace ktr

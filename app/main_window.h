@@ -41,6 +41,7 @@ class AboutBox;
 class CommonDialog;
 class DisplaySurface;
 class ListCombo;
+class PreviewWindow;
 class StateCheckBox;
 class Swatch;
 class WrapButton;
@@ -71,6 +72,8 @@ public:
     const QImage& graticule_store() const { return Picture3_; }
     // Sweeps captured since start (scripts wait on it).
     std::uint64_t sweeps_captured() const { return sweeps_captured_; }
+    // The preview of a window picture while a picture command shows it.
+    const PreviewWindow* preview() const { return Form2_; }
     // Exit or the close box has ended the program.
     bool program_ended() const { return program_ended_; }
     // Holds the run loop in its wait, as an open dialog does: a script that
@@ -220,6 +223,13 @@ private:
     void print_form_Click();
     void Print_screen();
     void Printer_setup_Click();
+    void show_picture_problem(const std::string& problem);
+    void show_hint();
+    void take_picture_name(const QString& name);
+    void give_back_name(const QString& caption);
+    QImage window_image();
+    void close_preview();
+    bool print_page(const QImage& picture);
 
     CommandLine options_;
     std::unique_ptr<InstrumentState> state_;
@@ -247,6 +257,8 @@ private:
     QImage Picture3_;
 
     CommonDialog* CommonDialog1_ = nullptr;
+    // The preview of a window picture, while a picture command runs.
+    PreviewWindow* Form2_ = nullptr;
     AboutBox* about_box_ = nullptr;
     QTimer* Timer1_ = nullptr;
 

@@ -13,7 +13,7 @@
 
 namespace ktr {
 
-// The display's text colour, 0x00BBGGRR.
+// The display's text colour, 0x00BBGGRR, whenever no overlay is being drawn.
 inline constexpr std::int32_t display_text_rgb = 0x00000000;
 
 // What one step draws, in the fixed display scale: lines in their colours,

@@ -222,8 +222,9 @@ ScriptRunner::Outcome ScriptRunner::answer(const QStringList& w)
         if (!ok) return error(QStringLiteral("a colour is 0x00BBGGRR, a decimal value or cancel"));
     } else if (kind == QLatin1String("printer")) {
         k = DialogKind::printer;
-        if (value != QLatin1String("ok") && value != QLatin1String("cancel"))
-            return error(QStringLiteral("the printer dialog is answered ok or cancel"));
+        if (value != QLatin1String("ok") && value != QLatin1String("cancel") &&
+            !(value.startsWith(QLatin1String("pdf:")) && value.size() > 4))
+            return error(QStringLiteral("the printer dialog is answered ok, cancel or pdf:FILE"));
     } else {
         return error(QStringLiteral("no dialog kind %1").arg(kind));
     }
