@@ -27,6 +27,8 @@ std::unique_ptr<PortIo> make_port(const CommandLine& options, std::string& error
     case PortAccess::parallel_port_device:
         break;
     }
+    if (!options.parport_device.empty())
+        return std::make_unique<PpdevPort>(PpdevPort::GivenDevice{options.parport_device});
     return std::make_unique<PpdevPort>();
 }
 

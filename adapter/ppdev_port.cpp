@@ -1,18 +1,18 @@
 #include "adapter/ppdev_port.h"
 
-#include <algorithm>
 #include <cerrno>
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <system_error>
 #include <utility>
-#include <vector>
 
 #include <fcntl.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
+#include <linux/major.h>
 #include <linux/ppdev.h>  // after sys/ioctl.h, which it needs
+
+#include "adapter/parport_list.h"
 
 namespace ktr {
 namespace {
@@ -25,14 +25,16 @@ std::string error_text(int error)
 // "LPT1 address 378H", as the port menu names it; other bases by address only.
 std::string port_name(std::uint16_t base)
 {
-    char hex[16];
-    std::snprintf(hex, sizeof hex, "%XH", static_cast<unsigned>(base));
+    std::string name;
     switch (base) {
-    case 0x378: return std::string("LPT1 address ") + hex;
-    case 0x278: return std::string("LPT2 address ") + hex;
-    case 0x3BC: return std::string("LPT3 address ") + hex;
-    default: return std::string("address ") + hex;
+    case 0x378: name = "LPT1 "; break;
+    case 0x278: name = "LPT2 "; break;
+    case 0x3BC: name = "LPT3 "; break;
+    default: break;
     }
+    name += "address ";
+    name += port_address_text(base);
+    return name;
 }
 
 // What the user can do about a device that cannot be used.
@@ -49,6 +51,40 @@ std::string advice(int error)
     }
 }
 
+// The same for a device the user named, which may be no parallel port at all.
+std::string given_device_advice(int error)
+{
+    switch (error) {
+    case ENOENT:
+        return " Name a parallel-port device with --parport or KTR58_PARPORT; ktr58 ports lists them"
+               " once the ppdev module is loaded (sudo modprobe ppdev).";
+    case ENOTDIR:
+    case EISDIR:
+    case ENOTTY:
+    case ENODEV:
+    case ENXIO:
+        return " Name a parallel-port device with --parport or KTR58_PARPORT; ktr58 ports lists them.";
+    default:
+        return advice(error);
+    }
+}
+
+// "Cannot open /dev/parport1 (LPT2 address 278H): Permission denied. ..."
+std::string device_problem(const char* what, const std::string& path, std::uint16_t base, const std::string& cause,
+                           const std::string& what_to_do)
+{
+    std::string text = what;
+    text += ' ';
+    text += path;
+    text += " (";
+    text += port_name(base);
+    text += "): ";
+    text += cause;
+    text += '.';
+    text += what_to_do;
+    return text;
+}
+
 }  // namespace
 
 PpdevPort::Ioctl PpdevPort::system_ioctl()
@@ -63,14 +99,33 @@ PpdevPort::PpdevPort(std::string proc_root, std::string dev_root, Ioctl device_c
 {
 }
 
+PpdevPort::PpdevPort(GivenDevice device, Ioctl device_control)
+    : ioctl_(device_control ? std::move(device_control) : system_ioctl()), given_path_(std::move(device.path))
+{
+}
+
 PpdevPort::~PpdevPort()
 {
-    for (auto& [base, device] : devices_) {
-        if (device.fd >= 0) {
-            control(device.fd, PPRELEASE, nullptr);
-            ::close(device.fd);
-        }
+    for (auto& [base, device] : devices_) release(device);
+    if (given_device_) release(*given_device_);
+}
+
+void PpdevPort::release(Device& device)
+{
+    if (device.fd < 0) return;
+    control(device.fd, PPRELEASE, nullptr);
+    ::close(device.fd);
+    device.fd = -1;
+}
+
+std::string PpdevPort::description() const
+{
+    std::string text = "parallel-port device";
+    if (!given_path_.empty()) {
+        text += ' ';
+        text += given_path_;
     }
+    return text;
 }
 
 // PPCLAIM may sleep while another user holds the port, so a signal can cut it short.
@@ -112,6 +167,12 @@ std::string PpdevPort::take_problem()
 
 PpdevPort::Device& PpdevPort::device_for(std::uint16_t base)
 {
+    // One descriptor for every base: a second PPCLAIM of the same port from
+    // this program would wait for the first forever.
+    if (!given_path_.empty()) {
+        if (!given_device_) given_device_ = open_given_device(base);
+        return *given_device_;
+    }
     auto found = devices_.find(base);
     if (found == devices_.end()) found = devices_.emplace(base, open_device(base)).first;
     return found->second;
@@ -119,23 +180,44 @@ PpdevPort::Device& PpdevPort::device_for(std::uint16_t base)
 
 PpdevPort::Device PpdevPort::open_device(std::uint16_t base)
 {
-    Device device;
     const int number = find_parport(base);
-    if (number < 0) return device;  // nothing there: an empty port, nothing to report
+    if (number < 0) return {};  // nothing there: an empty port, nothing to report
+    std::string path = dev_root_;
+    path += "/parport";
+    path += std::to_string(number);
+    return open_and_claim(std::move(path), base, advice);
+}
 
-    device.path = dev_root_ + "/parport" + std::to_string(number);
+PpdevPort::Device PpdevPort::open_given_device(std::uint16_t base)
+{
+    // Another device is not opened at all: opening one may wait (a serial
+    // line) or do something (a watchdog).
+    struct stat info {};
+    if (::stat(given_path_.c_str(), &info) == 0 &&
+        (S_ISBLK(info.st_mode) || (S_ISCHR(info.st_mode) && major(info.st_rdev) != PP_MAJOR))) {
+        Device device;
+        device.path = given_path_;
+        report(device_problem("Cannot use", given_path_, base, "it is not a parallel-port device",
+                              given_device_advice(ENODEV)));
+        return device;
+    }
+    return open_and_claim(given_path_, base, given_device_advice);
+}
+
+PpdevPort::Device PpdevPort::open_and_claim(std::string path, std::uint16_t base, std::string (*advice)(int error))
+{
+    Device device;
+    device.path = std::move(path);
     const int fd = ::open(device.path.c_str(), O_RDWR | O_CLOEXEC);
     if (fd < 0) {
         const int error = errno;
-        report("Cannot open " + device.path + " (" + port_name(base) + "): " + error_text(error) + "." +
-               advice(error));
+        report(device_problem("Cannot open", device.path, base, error_text(error), advice(error)));
         return device;
     }
     if (control(fd, PPCLAIM, nullptr) < 0) {
         const int error = errno;
         ::close(fd);
-        report("Cannot claim " + device.path + " (" + port_name(base) + "): " + error_text(error) + "." +
-               advice(error));
+        report(device_problem("Cannot claim", device.path, base, error_text(error), advice(error)));
         return device;
     }
     device.fd = fd;
@@ -144,36 +226,18 @@ PpdevPort::Device PpdevPort::open_device(std::uint16_t base)
 
 int PpdevPort::find_parport(std::uint16_t base) const
 {
-    // Entries are parport0, parport1, ... next to "default"; several ports
-    // with one base are unlikely, and then the lowest number wins.
-    std::vector<int> numbers;
-    std::error_code ec;
-    for (std::filesystem::directory_iterator it(proc_root_, ec), end; !ec && it != end; it.increment(ec)) {
-        const std::string name = it->path().filename().string();
-        const std::string prefix = "parport";
-        if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) continue;
-        const std::string digits = name.substr(prefix.size());
-        if (digits.size() > 6 || !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
-            continue;
-        numbers.push_back(std::stoi(digits));
-    }
-    std::sort(numbers.begin(), numbers.end());
-
-    for (int number : numbers) {
-        std::ifstream file(proc_root_ + "/parport" + std::to_string(number) + "/base-addr");
-        unsigned long address = 0;
-        if (file >> address && address == base) return number;
+    // Several ports with one base are unlikely, and then the lowest number wins.
+    for (int number : parport_numbers(proc_root_)) {
+        const auto address = parport_base(proc_root_, number);
+        if (address && *address == base) return number;
     }
     return -1;
 }
 
 void PpdevPort::lose(Device& device, std::uint16_t base, int error)
 {
-    control(device.fd, PPRELEASE, nullptr);
-    ::close(device.fd);
-    device.fd = -1;
-    report("Lost " + device.path + " (" + port_name(base) + "): " + error_text(error) +
-           ". The port reads as empty from now on.");
+    release(device);
+    report(device_problem("Lost", device.path, base, error_text(error), " The port reads as empty from now on."));
 }
 
 void PpdevPort::report(const std::string& text)

@@ -1,6 +1,9 @@
 // The adapter on a real parallel port, through the Linux ppdev driver
 // (/dev/parportN), so the program needs no root rights: membership of the
-// group lp is enough.
+// group lp is enough. A base's device is the one whose base-addr in /proc
+// names it, or one device given by the user (--parport, KTR58_PARPORT) that
+// every base reaches: a PCIe or ExpressCard port sits at an address the
+// port menu does not offer.
 #pragma once
 
 #include "adapter/port_io.h"
@@ -8,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 
 namespace ktr {
@@ -22,6 +26,12 @@ public:
     // The roots are parameters so that tests can point them at a fake tree.
     explicit PpdevPort(std::string proc_root = "/proc/sys/dev/parport",
                        std::string dev_root = "/dev", Ioctl device_control = system_ioctl());
+
+    // Every base reaches this one device, whatever /proc says.
+    struct GivenDevice {
+        std::string path;
+    };
+    explicit PpdevPort(GivenDevice device, Ioctl device_control = system_ioctl());
     ~PpdevPort() override;
 
     PpdevPort(const PpdevPort&) = delete;
@@ -34,7 +44,8 @@ public:
     std::uint8_t in(std::uint16_t port) override;
 
     std::string take_problem() override;
-    std::string description() const override { return "parallel-port device"; }
+    // "parallel-port device", or with a given device its path after it.
+    std::string description() const override;
 
 private:
     struct Device {
@@ -46,8 +57,11 @@ private:
     // good or bad, is kept, so the capture loop never rescans /proc.
     Device& device_for(std::uint16_t base);
     Device open_device(std::uint16_t base);
+    Device open_given_device(std::uint16_t base);
+    Device open_and_claim(std::string path, std::uint16_t base, std::string (*advice)(int error));
     // The parport number whose base-addr names this base, or -1.
     int find_parport(std::uint16_t base) const;
+    void release(Device& device);
     void lose(Device& device, std::uint16_t base, int error);
     void report(const std::string& text);
     int control(int fd, unsigned long request, void* arg);
@@ -55,7 +69,9 @@ private:
     std::string proc_root_;
     std::string dev_root_;
     Ioctl ioctl_;
-    std::map<std::uint16_t, Device> devices_;
+    std::map<std::uint16_t, Device> devices_;  // by base, found through /proc
+    std::string given_path_;                   // empty: each base finds its own device
+    std::optional<Device> given_device_;       // opened at the first use of any base
     std::string problem_;
 };
 

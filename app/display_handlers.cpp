@@ -7,6 +7,7 @@
 #include "display/adjustments.h"
 #include "display/markers.h"
 #include "display/mouse_drag.h"
+#include "display/peak_search.h"
 #include "display/redraw.h"
 #include "output/display_picture.h"
 
@@ -63,6 +64,28 @@ void MainWindow::VScroll4_Change()
 {
     horizontal_gain_changed(form_, *state_);
     redraw_if_paused();
+}
+
+// Marker 1 to the highest point of the trace on display (shown with the
+// markers ON if they were off), through its bar, so that the bar's own
+// change and the redraw run as for a drag.
+void MainWindow::marker_to_peak_Click()
+{
+    const auto p = peak_marker_position(*state_);
+    if (!p) return;
+    if (!form_.checked(marker_selector[0]) && !form_.checked(marker_selector[3]))
+        form_.set_checked(marker_selector[0], true);
+    form_.set_value(ctl::HScroll5, *p);
+}
+
+// Marker 2 to the highest peak at least a division from marker 1, with
+// both markers and their difference shown (d/F).
+void MainWindow::marker_to_next_peak_Click()
+{
+    const auto p = next_peak_marker_position(*state_, form_.value(ctl::HScroll5));
+    if (!p) return;
+    if (!form_.checked(marker_selector[3])) form_.set_checked(marker_selector[3], true);
+    form_.set_value(ctl::HScroll6, *p);
 }
 
 // The 2 dB/div box redraws at once, acquiring or not.

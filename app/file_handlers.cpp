@@ -9,6 +9,7 @@
 #include "app/dialog_service.h"
 #include "app/display_surface.h"
 #include "app/main_window.h"
+#include "files/csv_export.h"
 #include "files/file_io.h"
 #include "files/setup_steps.h"
 #include "files/trace_file.h"
@@ -34,16 +35,26 @@ void MainWindow::show_file_problem(const std::string& problem)
                             MessageIcon::warning);
 }
 
-void MainWindow::save_traces_Click()
+// Every command that saves to a newly chosen name begins by keeping the
+// current name as the last one and emptying it.
+void MainWindow::begin_new_name()
 {
     state_->last_path = state_->file_path;
     last_path_is_trace_ = file_path_is_trace_;
     state_->file_path = Variant::text("");
-    if (!save_trace_file()) {
-        // As before the command.
-        state_->file_path = state_->last_path;
-        file_path_is_trace_ = last_path_is_trace_;
-    }
+}
+
+// The name before the command comes back (a cancel, a failed write).
+void MainWindow::keep_last_name()
+{
+    state_->file_path = state_->last_path;
+    file_path_is_trace_ = last_path_is_trace_;
+}
+
+void MainWindow::save_traces_Click()
+{
+    begin_new_name();
+    if (!save_trace_file()) keep_last_name();  // as before the command
 }
 
 bool MainWindow::save_trace_file()
@@ -55,16 +66,11 @@ bool MainWindow::save_trace_file()
     s.filter = Variant::text(trace_file_filter);
     // A save without a dialog writes only into a trace file: a name that
     // holds the defaults or a picture is asked for again.
-    if (!s.file_path.to_text().empty() && !file_path_is_trace_) {
-        s.last_path = s.file_path;
-        last_path_is_trace_ = file_path_is_trace_;
-        s.file_path = Variant::text("");
-    }
+    if (!s.file_path.to_text().empty() && !file_path_is_trace_) begin_new_name();
     if (s.file_path.to_text().empty()) {
         const QString name = CommonDialog1_->show_save(QString::fromLatin1(trace_file_filter));
         if (name.isEmpty()) {
-            s.file_path = s.last_path;
-            file_path_is_trace_ = last_path_is_trace_;
+            keep_last_name();
             return true;
         }
         dialog_name_is_trace_ = true;
@@ -107,14 +113,29 @@ void MainWindow::open_trace_file()
     const QString name = CommonDialog1_->show_open(QString::fromLatin1(trace_file_filter), 1);
     if (name.isEmpty()) return;
     dialog_name_is_trace_ = true;
+    std::string problem;
+    if (!read_trace_file(name, problem) && !problem.empty()) show_file_problem(problem);
+}
+
+bool MainWindow::open_trace_file_named(const QString& name, std::string& problem)
+{
+    state_->filter = Variant::text(trace_file_filter);
+    if (read_trace_file(name, problem)) return true;
+    if (problem.empty()) {
+        problem = "Cannot open ";
+        problem += name.toStdString();
+        problem += ": it is not a trace file of either layout, or it is damaged.";
+    }
+    return false;
+}
+
+bool MainWindow::read_trace_file(const QString& name, std::string& problem)
+{
+    auto& s = *state_;
     // The file is read once, for reading only; a name that cannot be read
     // applies nothing.
-    std::string problem;
     const auto file = read_file(name.toStdString(), problem);
-    if (!file) {
-        show_file_problem(problem);
-        return;
-    }
+    if (!file) return false;
     s.file_path = Variant::text(name.toStdString());
     file_path_is_trace_ = true;
 
@@ -129,26 +150,27 @@ void MainWindow::open_trace_file()
     }
     if (!read) {
         s.old_layout_retry = -1;
-        read_old_file(*file);
-        return;
+        return read_old_file(*file);
     }
     clear_display_and_view_trace_a();
     s.old_layout_retry = 0;
+    return true;
 }
 
-void MainWindow::read_old_file(const std::vector<std::uint8_t>& file)
+bool MainWindow::read_old_file(const std::vector<std::uint8_t>& file)
 {
-    load_old_trace_file(file);
+    return load_old_trace_file(file);
 }
 
-void MainWindow::load_old_trace_file(const std::vector<std::uint8_t>& file)
+bool MainWindow::load_old_trace_file(const std::vector<std::uint8_t>& file)
 {
     ByteReader reader(file);
-    if (!read_older_layout_fields(reader, form_, *state_)) return;
+    if (!read_older_layout_fields(reader, form_, *state_)) return false;
     Combo2_Change();
-    if (!read_older_layout_block(reader, form_, *state_)) return;
+    if (!read_older_layout_block(reader, form_, *state_)) return false;
     stop_acquisition_timer();
     clear_display_and_view_trace_a();
+    return true;
 }
 
 // The end of both readers: the display cleared, trace A to BLANK and then
@@ -230,6 +252,23 @@ void MainWindow::restore_defaults(bool asked)
     }
     s.file_path = Variant::text(CommonDialog1_->file_name().toStdString());
     file_path_is_trace_ = dialog_name_is_trace_;
+}
+
+std::string MainWindow::display_csv()
+{
+    return trace_csv(form_, *state_);
+}
+
+// An export: the display's file name and caption stay as they are.
+void MainWindow::save_csv_Click()
+{
+    const QString name = CommonDialog1_->show_save(QString::fromLatin1(csv_file_filter));
+    if (name.isEmpty()) return;
+    dialog_name_is_trace_ = false;
+    const std::string csv = display_csv();
+    std::string problem;
+    if (!save_file(name.toStdString(), std::vector<std::uint8_t>(csv.begin(), csv.end()), problem))
+        show_file_problem(problem);
 }
 
 }  // namespace ktr

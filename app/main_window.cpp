@@ -62,7 +62,17 @@ MainWindow::MainWindow(const CommandLine& options, std::unique_ptr<PortIo> port,
         badge->setToolTip(QStringLiteral("The sweeps come from the built-in simulated LDX-40, not from the port."));
         badge->setStyleSheet(QStringLiteral("background:#ffd24d; color:#000; border:1px solid #8a6d00; margin:2px;"));
         menuBar()->setCornerWidget(badge, Qt::TopRightCorner);
+    } else if (!options_.parport_device.empty()) {
+        // Every LPT item reaches the one device named with --parport or KTR58_PARPORT.
+        auto* badge = new QLabel(QLatin1Char(' ') + QString::fromStdString(options_.parport_device) + QLatin1Char(' '),
+                                 menuBar());
+        badge->setObjectName(QStringLiteral("parport_badge"));
+        badge->setToolTip(QStringLiteral("The adapter is reached through the %1, whatever LPT item is chosen.")
+                              .arg(QString::fromStdString(port_->description())));
+        menuBar()->setCornerWidget(badge, Qt::TopRightCorner);
     }
+    // Beside the corner badge: what is recorded or replayed.
+    build_recording_status();
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     connect_handlers();
 }
@@ -117,12 +127,18 @@ void MainWindow::connect_handlers()
         {ctl::open_traces, Event::Click, &MainWindow::open_traces_Click},
         {ctl::save_traces, Event::Click, &MainWindow::save_traces_Click},
         {ctl::save_form_bitmap, Event::Click, &MainWindow::save_form_bitmap_Click},
+        {ctl::save_csv, Event::Click, &MainWindow::save_csv_Click},
         {ctl::a_color, Event::Click, &MainWindow::a_color_Click},
         {ctl::b_color, Event::Click, &MainWindow::b_color_Click},
         {ctl::line_color, Event::Click, &MainWindow::line_color_Click},
         {ctl::Printer_setup, Event::Click, &MainWindow::Printer_setup_Click},
         {ctl::print_form, Event::Click, &MainWindow::print_form_Click},
         {ctl::File_exit, Event::Click, &MainWindow::File_exit_Click},
+        {ctl::record_sweeps, Event::Click, &MainWindow::record_sweeps_Click},
+        {ctl::stop_recording, Event::Click, &MainWindow::stop_recording_Click},
+        {ctl::replay_recording, Event::Click, &MainWindow::replay_recording_Click},
+        {ctl::marker_to_peak, Event::Click, &MainWindow::marker_to_peak_Click},
+        {ctl::marker_to_next_peak, Event::Click, &MainWindow::marker_to_next_peak_Click},
         {ctl::get_overlay, Event::Click, &MainWindow::get_overlay_Click},
         {ctl::remove_overlay, Event::Click, &MainWindow::remove_overlay_Click},
         {ctl::save_overlay, Event::Click, &MainWindow::save_overlay_Click},
@@ -181,6 +197,8 @@ void MainWindow::connect_handlers()
         on(unit_selector[static_cast<std::size_t>(i)], Event::Click, [this, i] { Option2_Click(i); });
 
     connect(CommonDialog1_, &CommonDialog::all_closed, this, &MainWindow::resume_deferred_pass, Qt::QueuedConnection);
+    // Every sweep that reaches the live rows goes into a running recording.
+    connect(this, &MainWindow::sweep_captured, this, &MainWindow::record_captured_sweep);
     connect(Picture1_, &DisplaySurface::mouse_pressed, this, &MainWindow::Picture1_MouseDown);
     connect(Picture1_, &DisplaySurface::mouse_moved, this, &MainWindow::Picture1_MouseMove);
     connect(Picture1_, &DisplaySurface::mouse_released, this, &MainWindow::Picture1_MouseUp);

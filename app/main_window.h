@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "adapter/capture.h"
+#include "adapter/sweep_recording.h"
 #include "adapter/port_io.h"
 #include "app/window_form.h"
 #include "display/raster_lines.h"
@@ -72,6 +73,13 @@ public:
     const QImage& graticule_store() const { return Picture3_; }
     // Sweeps captured since start (scripts wait on it).
     std::uint64_t sweeps_captured() const { return sweeps_captured_; }
+    // Opens a trace file as Open does once its name is chosen, with no
+    // question and no dialog: true when it was read to its end, or false
+    // with `problem` saying why.
+    bool open_trace_file_named(const QString& name, std::string& problem);
+    // The display as CSV, as File, Save As, CSV file writes it.
+    std::string display_csv();
+
     // The preview of a window picture while a picture command shows it.
     const PreviewWindow* preview() const { return Form2_; }
     // Exit or the close box has ended the program.
@@ -79,6 +87,11 @@ public:
     // Holds the run loop in its wait, as an open dialog does: a script that
     // has seen the sweeps it waited for acts before another is captured.
     void hold_run_loop(bool hold);
+
+    // Sweep recording and replay (recording_handlers.cpp). Plays `recording`
+    // back through a simulated adapter that takes the place of the port,
+    // paused until RUN: --replay at start, and File > Replay recording.
+    void start_replay(Recording recording, const std::string& path);
 
 signals:
     void sweep_captured();
@@ -179,6 +192,9 @@ private:
     void line_color_Click();
     void choose_colour(std::int32_t& colour, std::optional<ControlId> swatch);
     void redraw_if_paused();
+    // Peak search: the markers moved through their bars.
+    void marker_to_peak_Click();
+    void marker_to_next_peak_Click();
     void Picture1_MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, double x, double y);
     void Picture1_MouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers shift, double x, double y);
     void Picture1_MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, double x, double y);
@@ -195,18 +211,24 @@ private:
     // Files (file_handlers.cpp)
     void capture_setup();
     bool apply_setup();
+    void begin_new_name();
+    void keep_last_name();
     void save_traces_Click();
     void open_traces_Click();
     // False when the file could not be written (a cancelled dialog is no
     // failure: nothing was to be written).
     bool save_trace_file();
     void open_trace_file();
-    void read_old_file(const std::vector<std::uint8_t>& file);
-    void load_old_trace_file(const std::vector<std::uint8_t>& file);
+    // True when the file was read to its end.
+    bool read_trace_file(const QString& name, std::string& problem);
+    bool read_old_file(const std::vector<std::uint8_t>& file);
+    bool load_old_trace_file(const std::vector<std::uint8_t>& file);
     void show_file_problem(const std::string& problem);
     void clear_display_and_view_trace_a();
     void Command9_Click();
     void Command8_Click();
+    // The display as numbers for a spreadsheet.
+    void save_csv_Click();
     void save_defaults();
     // `asked`: run by RESTORE rather than at start-up.
     void restore_defaults(bool asked = false);
@@ -230,6 +252,26 @@ private:
     QImage window_image();
     void close_preview();
     bool print_page(const QImage& picture);
+
+    // Sweep recording and replay (recording_handlers.cpp)
+    void build_recording_status();
+    void record_sweeps_Click();
+    void stop_recording_Click();
+    void replay_recording_Click();
+    void record_captured_sweep();
+    void show_recording_status();
+    void show_recording_problem(const std::string& problem, const QString& title);
+    SweepRecorder recorder_;
+    // Whether the last recording ended on a failed write (the status says so).
+    bool recording_failed_ = false;
+    // The replay's source, owned by the port while it plays; its file and
+    // the damage that ends it early (empty when whole).
+    const ReplaySource* replay_ = nullptr;
+    std::string replay_path_;
+    std::string replay_damage_;
+    QLabel* record_status_ = nullptr;
+    // The status's width: what the menus and the badge leave (once known).
+    int record_status_room_ = -1;
 
     CommandLine options_;
     std::unique_ptr<InstrumentState> state_;
@@ -350,6 +392,7 @@ private:
     QMenu* save_ = nullptr;
     QAction* save_traces_ = nullptr;
     QAction* save_form_bitmap_ = nullptr;
+    QAction* save_csv_ = nullptr;
     QMenu* configure_file_ = nullptr;
     QAction* a_color_ = nullptr;
     QAction* b_color_ = nullptr;
@@ -363,6 +406,9 @@ private:
     QAction* save_overlay_ = nullptr;
     QAction* set_colors_ = nullptr;
     QAction* vert_offset_ = nullptr;
+    QMenu* markers_menu_ = nullptr;
+    QAction* marker_to_peak_ = nullptr;
+    QAction* marker_to_next_peak_ = nullptr;
     QMenu* help_me_ = nullptr;
     QAction* Information_ = nullptr;
     QMenu* Check_Port_address_ = nullptr;

@@ -76,8 +76,7 @@ void MainWindow::take_picture_name(const QString& name)
 // as they were before the command.
 void MainWindow::give_back_name(const QString& caption)
 {
-    state_->file_path = state_->last_path;
-    file_path_is_trace_ = last_path_is_trace_;
+    keep_last_name();
     setWindowTitle(caption);
 }
 
@@ -114,9 +113,7 @@ void MainWindow::save_overlay_Click()
 void MainWindow::create_overlay()
 {
     auto& s = *state_;
-    s.last_path = s.file_path;
-    last_path_is_trace_ = file_path_is_trace_;
-    s.file_path = Variant::text("");
+    begin_new_name();
     const QString caption_before = windowTitle();
 
     const KeptColours kept(s.setup, *Picture1_);
@@ -130,8 +127,7 @@ void MainWindow::create_overlay()
     s.filter = Variant::text(overlay_file_filter);
     const QString name = CommonDialog1_->show_save(QString::fromLatin1(overlay_file_filter));
     if (name.isEmpty()) {
-        s.file_path = s.last_path;
-        file_path_is_trace_ = last_path_is_trace_;
+        keep_last_name();
         return;
     }
     take_picture_name(name);
@@ -158,17 +154,14 @@ void MainWindow::save_form_bitmap_Click()
 void MainWindow::save_bitmap()
 {
     auto& s = *state_;
-    s.last_path = s.file_path;
-    last_path_is_trace_ = file_path_is_trace_;
-    s.file_path = Variant::text("");
+    begin_new_name();
     const QString caption_before = windowTitle();
     capture_window();
 
     s.filter = Variant::text(bitmap_file_filter);
     const QString name = CommonDialog1_->show_save(QString::fromLatin1(bitmap_file_filter));
     if (name.isEmpty()) {
-        s.file_path = s.last_path;
-        file_path_is_trace_ = last_path_is_trace_;
+        keep_last_name();
         close_preview();
         return;
     }

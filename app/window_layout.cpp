@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QGroupBox>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -482,6 +483,7 @@ void MainWindow::build_menus()
     filename_->addMenu(save_);
     save_traces_ = item(save_, ctl::save_traces, QStringLiteral("t&races file (filename.trc)"));
     save_form_bitmap_ = item(save_, ctl::save_form_bitmap, QStringLiteral("&bitmap file (filename.bmp)"));
+    save_csv_ = item(save_, ctl::save_csv, QStringLiteral("&CSV file (filename.csv)"));
     configure_file_ = submenu(filename_, ctl::configure_file, QStringLiteral("&Configure"));
     filename_->addMenu(configure_file_);
     a_color_ = item(configure_file_, ctl::a_color, QStringLiteral("Trace &A Color"));
@@ -492,6 +494,11 @@ void MainWindow::build_menus()
     print_form_ = item(filename_, ctl::print_form, QStringLiteral("&Print"));
     filename_->addSeparator();
     File_exit_ = item(filename_, ctl::File_exit, QStringLiteral("E&xit"));
+    // Sweep recording and replay, after the items the File menu always had.
+    filename_->addSeparator();
+    item(filename_, ctl::record_sweeps, QStringLiteral("&Record sweeps\u2026"));
+    item(filename_, ctl::stop_recording, QStringLiteral("S&top recording"))->setEnabled(false);
+    item(filename_, ctl::replay_recording, QStringLiteral("Rep&lay recording\u2026"));
 
     overlays_ = submenu(bar, ctl::overlays, QStringLiteral("&Overlays"));
     bar->addMenu(overlays_);
@@ -515,6 +522,14 @@ void MainWindow::build_menus()
     no_LDX_ = item(Check_Port_address_, ctl::no_LDX, QStringLiteral("No LDX-40 Present"));
     for (auto* a : {LPT1_address_, LPT2_address_, LPT3_address_, no_LDX_}) a->setCheckable(true);
     Explain_ = item(help_me_, ctl::Explain, QStringLiteral("About this &Program"));
+
+    // Peak search: a menu of its own, after the design's menus.
+    markers_menu_ = submenu(bar, ctl::markers_menu, QStringLiteral("&Markers"));
+    bar->addMenu(markers_menu_);
+    marker_to_peak_ = item(markers_menu_, ctl::marker_to_peak, QStringLiteral("Marker &1 to peak"));
+    marker_to_peak_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_1));
+    marker_to_next_peak_ = item(markers_menu_, ctl::marker_to_next_peak, QStringLiteral("Marker &2 to next peak"));
+    marker_to_next_peak_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_2));
 }
 
 }  // namespace ktr

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "../tests/core/wired_form.h"
+#include "files/csv_export.h"
 #include "files/file_io.h"
 #include "files/trace_file.h"
 
@@ -203,6 +204,27 @@ void BM_RawRead(benchmark::State& state)
 
 }  // namespace
 
+// The display as CSV: a row of frequency and two levels for each sample,
+// read through the same place-and-reading functions as the markers.
+void BM_TraceCsv(benchmark::State& state)
+{
+    const int sweep_len = static_cast<int>(state.range(0));
+    ktr::test::WiredForm w;
+    w.start();
+    const auto bytes = ktr::trace_file_bytes(*session(sweep_len, 0));
+    ktr::ByteReader reader(bytes);
+    if (!ktr::read_current_layout(reader, w.form, *w.s)) state.SkipWithError("the file did not open");
+    std::size_t size = 0;
+    for (auto _ : state) {
+        const std::string csv = ktr::trace_csv(w.form, *w.s);
+        size = csv.size();
+        benchmark::DoNotOptimize(csv.data());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * size));
+    state.counters["csv_bytes"] = static_cast<double>(size);
+}
+
+BENCHMARK(BM_TraceCsv)->Arg(500)->Arg(20000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SaveTraceFile)->Arg(500)->Arg(20000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RawWrite)->Args({500, 0})->Args({500, 1})->Args({20000, 0})->Args({20000, 1})->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_OpenTraceFile)->Arg(500)->Arg(20000)->Unit(benchmark::kMicrosecond);

@@ -36,12 +36,12 @@ void draw_line_1(DisplayMarks& marks, Form& form, const InstrumentState& s, cons
 
 }  // namespace
 
-double marker_frequency(float start, double span, int p)
+double marker_frequency(float start, double span, double p)
 {
     return start + (span / 1000) * p;
 }
 
-double line_level(double reference, double level_offset_db, double units_per_db, int q)
+double line_level(double reference, double level_offset_db, double units_per_db, double q)
 {
     return (reference - level_offset_db) - (241 - q) / units_per_db;
 }

@@ -44,13 +44,13 @@ struct DisplayMarks {
 };
 
 // The frequency at marker position p (0 the start, 500 the centre, 1000 the
-// stop).
-double marker_frequency(float start, double span, int p);
+// stop; a point between two bar positions reads in proportion).
+double marker_frequency(float start, double span, double p);
 
 // The level at level-line position q: 241 (the top graticule line) reads
 // the reference level less the level offset; each units_per_db below is a dB
 // less.
-double line_level(double reference, double level_offset_db, double units_per_db, int q);
+double line_level(double reference, double level_offset_db, double units_per_db, double q);
 
 // The marker step: by the selector's buttons in index order, the readouts
 // FM 1, Delta MHz and FM 2, the bars' enabled states, marker_mode, and the

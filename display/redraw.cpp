@@ -31,6 +31,22 @@ RedrawReadings read_redraw_settings(const Form& form, InstrumentState& s)
     return r;
 }
 
+long long plotted_count(double count)
+{
+    return std::llround(std::clamp(count, -1.0e9, 1.0e9));
+}
+
+TraceGeometry trace_geometry(const InstrumentState& s)
+{
+    TraceGeometry g;
+    g.h_gain = to_int16(s.h_gain.number());
+    g.v_gain = s.v_gain;
+    g.h_offset = s.h_offset;
+    g.v_offset = to_int16(s.v_offset.number());
+    g.step = plotting_step(s.filter.number());
+    return g;
+}
+
 namespace {
 
 // One trace routine: the trace scale of the row, then its polyline.
@@ -38,13 +54,8 @@ template <class Row>
 void draw_row(const InstrumentState& s, TracePass& pass, const Row& row, double count, std::int32_t colour)
 {
     if (pass.failed) return;
-    TraceGeometry g;
-    g.h_gain = to_int16(s.h_gain.number());
-    g.v_gain = s.v_gain;
-    g.h_offset = s.h_offset;
-    g.v_offset = to_int16(s.v_offset.number());
-    g.step = plotting_step(s.filter.number());
-    const long long n = std::llround(std::clamp(count, -1.0e9, 1.0e9));
+    const TraceGeometry g = trace_geometry(s);
+    const long long n = plotted_count(count);
     pass.scale = trace_scale(n, g);
     // A scale without extent has nothing to draw the row in: the row is
     // left out and the redraw goes on.

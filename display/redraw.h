@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "display/trace_painter.h"
+#include "display/trace_plot.h"
 #include "display/user_scale.h"
 #include "state/form.h"
 #include "state/instrument_state.h"
@@ -28,6 +29,13 @@ struct RedrawReadings {
 // the vertical bars, and sets the members they drive: filter, v_gain,
 // v_offset, setup.two_db_per_div and freq_format.
 RedrawReadings read_redraw_settings(const Form& form, InstrumentState& s);
+
+// A row's count as the trace scale takes it: rounded, and kept within what
+// the scale can hold.
+long long plotted_count(double count);
+
+// The terms that place every trace, as the redraw's readings left them.
+TraceGeometry trace_geometry(const InstrumentState& s);
 
 // One pass of the trace routines over the display's picture.
 struct TracePass {

@@ -38,11 +38,13 @@ bool parse_port_address(const std::string& text, std::uint16_t& address)
     return true;
 }
 
-CommandLineResult parse_command_line(const std::vector<std::string>& args)
+CommandLineResult parse_command_line(const std::vector<std::string>& args, const std::string& parport_variable)
 {
     CommandLineResult r;
     auto& o = r.options;
     bool simulation_detail = false;
+    bool parport_given = false;
+    const char* const parport_needs = "--parport needs a parallel-port device such as /dev/parport1 (ktr58 ports lists them)";
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         const auto eq = a.find('=');
@@ -72,8 +74,24 @@ CommandLineResult parse_command_line(const std::vector<std::string>& args)
         } else if (starts_with(a, "--sim-seed=")) {
             simulation_detail = true;
             if (!parse_number(value, o.simulation.seed)) r.error = "--sim-seed takes a whole number";
+        } else if (a == "--replay" || starts_with(a, "--replay=")) {
+            o.access = PortAccess::simulated;
+            if (a == "--replay" && i + 1 < args.size()) o.simulation.replay_path = args[++i];
+            else o.simulation.replay_path = value;
+            if (o.simulation.replay_path.empty()) r.error = "--replay needs the name of a sweep recording";
         } else if (a == "--direct-io") {
             o.access = PortAccess::direct_io;
+        } else if (a == "--parport") {
+            parport_given = true;
+            if (i + 1 >= args.size() || args[i + 1].empty()) {
+                r.error = parport_needs;
+            } else {
+                o.parport_device = args[++i];
+            }
+        } else if (starts_with(a, "--parport=")) {
+            parport_given = true;
+            o.parport_device = value;
+            if (value.empty()) r.error = parport_needs;
         } else if (a == "--script") {
             if (i + 1 >= args.size()) {
                 r.error = "--script needs the name of a script file";
@@ -91,23 +109,53 @@ CommandLineResult parse_command_line(const std::vector<std::string>& args)
         }
         if (!r.error.empty()) return r;
     }
-    if (simulation_detail && o.access != PortAccess::simulated)
+    const bool replay = !o.simulation.replay_path.empty();
+    if (replay && !o.simulation.stream_path.empty()) {
+        r.error = "--replay and --simulate=stream: both name the simulated adapter's bytes; give one";
+        return r;
+    }
+    if (replay && o.access != PortAccess::simulated) {
+        r.error = "--replay plays the recording through the simulated adapter; it does not go with --direct-io";
+        return r;
+    }
+    if (simulation_detail && o.access != PortAccess::simulated) {
         r.error = "the --sim-... options go with --simulate";
+    } else if (parport_given && o.access == PortAccess::simulated) {
+        r.error = "--parport names the real port's device; it does not go with --simulate";
+    } else if (parport_given && o.access == PortAccess::direct_io) {
+        r.error = "--parport reaches the port through its device; it does not go with --direct-io";
+    } else if (!parport_given && o.access == PortAccess::parallel_port_device) {
+        o.parport_device = parport_variable;
+    }
     return r;
 }
 
 std::string command_line_help()
 {
     return "Usage: ktr58 [OPTIONS]\n"
+           "       ktr58 ports    list the machine's parallel ports and exit\n"
+           "       ktr58 info FILE...                   print a trace or defaults file's\n"
+           "                                            layout, settings and counts\n"
+           "       ktr58 csv FILE... [-o OUT]           write each file's display as CSV\n"
+           "       ktr58 png FILE... [-o OUT] [--scale K]  write each file's display picture\n"
            "Display and record the screen of the KTR-58 spectrum analyzer through the\n"
            "LDX-40 adapter on a parallel port. Without options the adapter is reached\n"
-           "through the parallel-port device /dev/parportN (your user needs to be in the\n"
-           "group lp).\n"
+           "through the parallel-port device /dev/parportN whose base address the chosen\n"
+           "LPT item names (your user needs to be in the group lp).\n"
            "\n"
+           "  --parport=DEVICE           reach the adapter through DEVICE (/dev/parport1)\n"
+           "                             whatever LPT item is chosen, for PCIe and\n"
+           "                             ExpressCard ports at addresses the menu lacks;\n"
+           "                             KTR58_PARPORT=DEVICE does the same, the option\n"
+           "                             wins. Not with --simulate or --direct-io (which\n"
+           "                             ignore KTR58_PARPORT)\n"
            "  --simulate                 use the built-in simulated adapter: an analyzer\n"
            "                             sweeping a noise floor and three carriers\n"
            "  --simulate=stream:FILE     the simulated adapter serves FILE's bytes, then\n"
            "                             falls silent (FILE.txt: decimal bytes, VALUE:COUNT)\n"
+           "  --replay=FILE              the simulated adapter plays the sweep recording\n"
+           "                             FILE back at its recorded pace, then falls silent\n"
+           "                             (File > Record sweeps... writes one)\n"
            "  --sim-port=ADDR            the simulated adapter's port: 378H (default), 278H\n"
            "                             or 3BCH\n"
            "  --sim-sweep-length=N       bytes per simulated sweep, closing 0 included (500)\n"

@@ -110,6 +110,7 @@ enum class ControlKind : std::uint8_t {
     X(Label_store_b,     "Label_store_b",     label,     0, 0, 0, 0) \
     /* Status line */ \
     X(Label15,           "Label15",           label,     0, 0, 0, 0) \
+    X(record_status,     "record_status",     label,     0, 0, 0, 0) \
     /* Reference level */ \
     X(Frame1,            "Frame1",            frame,     0, 0, 0, 0) \
     X(Combo2,            "Combo2",            list,      0, 0, 0, 0) \
@@ -187,6 +188,7 @@ enum class ControlKind : std::uint8_t {
     X(save,              "save",              menu,      0, 0, 0, 0) \
     X(save_traces,       "save_traces",       menu_item, 0, 0, 0, 0) \
     X(save_form_bitmap,  "save_form_bitmap",  menu_item, 0, 0, 0, 0) \
+    X(save_csv,          "save_csv",          menu_item, 0, 0, 0, 0) \
     X(configure_file,    "configure_file",    menu,      0, 0, 0, 0) \
     X(a_color,           "a_color",           menu_item, 0, 0, 0, 0) \
     X(b_color,           "b_color",           menu_item, 0, 0, 0, 0) \
@@ -194,6 +196,9 @@ enum class ControlKind : std::uint8_t {
     X(Printer_setup,     "Printer_setup",     menu_item, 0, 0, 0, 0) \
     X(print_form,        "print_form",        menu_item, 0, 0, 0, 0) \
     X(File_exit,         "File_exit",         menu_item, 0, 0, 0, 0) \
+    X(record_sweeps,     "record_sweeps",     menu_item, 0, 0, 0, 0) \
+    X(stop_recording,    "stop_recording",    menu_item, 0, 0, 0, 0) \
+    X(replay_recording,  "replay_recording",  menu_item, 0, 0, 0, 0) \
     X(overlays,          "overlays",          menu,      0, 0, 0, 0) \
     X(get_overlay,       "get_overlay",       menu_item, 0, 0, 0, 0) \
     X(remove_overlay,    "remove_overlay",    menu_item, 0, 0, 0, 0) \
@@ -207,7 +212,10 @@ enum class ControlKind : std::uint8_t {
     X(LPT2_address,      "LPT2_address",      menu_item, 0, 0, 0, 0) \
     X(LPT3_address,      "LPT3_address",      menu_item, 0, 0, 0, 0) \
     X(no_LDX,            "no_LDX",            menu_item, 0, 0, 0, 0) \
-    X(Explain,           "Explain",           menu_item, 0, 0, 0, 0)
+    X(Explain,           "Explain",           menu_item, 0, 0, 0, 0) \
+    X(markers_menu,      "markers_menu",      menu,      0, 0, 0, 0) \
+    X(marker_to_peak,    "marker_to_peak",    menu_item, 0, 0, 0, 0) \
+    X(marker_to_next_peak, "marker_to_next_peak", menu_item, 0, 0, 0, 0)
 // clang-format on
 
 // A control's place in the list.

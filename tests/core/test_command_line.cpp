@@ -8,6 +8,8 @@ namespace {
 
 ktr::CommandLineResult parse(std::vector<std::string> args) { return ktr::parse_command_line(args); }
 
+bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
 TEST(CommandLine, ChoosesThePortAccess)
 {
     EXPECT_EQ(parse({}).options.access, ktr::PortAccess::parallel_port_device);
@@ -32,9 +34,52 @@ TEST(CommandLine, RefusesWhatItCannotUse)
              {"--frobnicate"}, {"--script"}, {"--simulate=stream:"}, {"--simulate", "--sim-port=nowhere"},
              {"--simulate", "--sim-sweep-length=1"}, {"--simulate", "--sim-sweep-length=20002"},
              {"--simulate", "--sim-rate=-1"}, {"--simulate", "--sim-rate=nan"}, {"--simulate", "--sim-rate=0.5"},
-             {"--sim-seed=3"}}) {
+             {"--sim-seed=3"}, {"--parport="}, {"--parport"}, {"--parport", ""},
+             {"--simulate", "--parport=/dev/parport1"}, {"--parport=/dev/parport1", "--direct-io"}}) {
         EXPECT_FALSE(parse(bad).error.empty()) << bad.back();
     }
+}
+
+// --parport and KTR58_PARPORT: the option wins; the variable only matters
+// for the parallel-port device access.
+TEST(CommandLine, TheParallelPortDevice)
+{
+    const struct {
+        std::vector<std::string> args;
+        const char* variable;
+        const char* device;
+        const char* error;  // a part of the error; empty: understood
+    } cases[] = {
+        {{}, "", "", ""},
+        {{"--parport=/dev/parport1"}, "", "/dev/parport1", ""},
+        {{"--parport", "/dev/parport2"}, "", "/dev/parport2", ""},
+        {{}, "/dev/parport1", "/dev/parport1", ""},
+        {{"--parport=/dev/parport2"}, "/dev/parport1", "/dev/parport2", ""},
+        {{"--script", "x.ktr"}, "/dev/parport1", "/dev/parport1", ""},
+        {{"--simulate"}, "/dev/parport1", "", ""},
+        {{"--direct-io"}, "/dev/parport1", "", ""},
+        {{"--parport="}, "/dev/parport1", "", "--parport needs a parallel-port device"},
+        {{"--parport"}, "", "", "--parport needs a parallel-port device"},
+        {{"--simulate", "--parport=/dev/parport1"}, "", "", "does not go with --simulate"},
+        {{"--parport=/dev/parport1", "--direct-io"}, "", "", "does not go with --direct-io"},
+    };
+    for (const auto& c : cases) {
+        const std::string name = (c.args.empty() ? std::string("(none)") : c.args.front()) + " / " + c.variable;
+        const auto r = ktr::parse_command_line(c.args, c.variable);
+        if (*c.error == '\0') {
+            EXPECT_EQ(r.error, "") << name;
+            EXPECT_EQ(r.options.parport_device, c.device) << name;
+        } else {
+            EXPECT_TRUE(contains(r.error, c.error)) << name << ": " << r.error;
+        }
+    }
+}
+
+TEST(CommandLine, HelpNamesTheParallelPortChoices)
+{
+    const std::string help = ktr::command_line_help();
+    for (const char* part : {"ktr58 ports", "--parport=DEVICE", "KTR58_PARPORT", "--simulate", "--direct-io"})
+        EXPECT_TRUE(contains(help, part)) << part;
 }
 
 TEST(CommandLine, PortAddressesInTheUsualForms)

@@ -1,5 +1,8 @@
 #include "adapter/direct_port.h"
+#include "adapter/port_factory.h"
+#include "adapter/port_selection.h"
 #include "adapter/ppdev_port.h"
+#include "fake_parport_tree.h"
 
 #include <gtest/gtest.h>
 
@@ -22,48 +25,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A fake /proc/sys/dev/parport and /dev in a temporary folder. No real
-// parallel port is ever opened.
-class FakeTree {
-public:
-    FakeTree()
-    {
-        std::string pattern = (fs::temp_directory_path() / "ktr58-ppdev-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-        root_ = pattern;
-        fs::create_directories(proc());
-        fs::create_directories(dev());
-        fs::create_directories(proc() + "/default");
-    }
-    ~FakeTree()
-    {
-        std::error_code ec;
-        fs::remove_all(root_, ec);
-    }
-    FakeTree(const FakeTree&) = delete;
-    FakeTree& operator=(const FakeTree&) = delete;
-
-    std::string proc() const { return (root_ / "proc").string(); }
-    std::string dev() const { return (root_ / "dev").string(); }
-    std::string root() const { return root_.string(); }
-
-    void add_parport(int number, const std::string& base_addr)
-    {
-        const fs::path dir = fs::path(proc()) / ("parport" + std::to_string(number));
-        fs::create_directories(dir);
-        std::ofstream(dir / "base-addr") << base_addr;
-    }
-    // A regular file stands in for the device: it opens, but PPCLAIM fails.
-    std::string add_device_file(int number)
-    {
-        const fs::path path = fs::path(dev()) / ("parport" + std::to_string(number));
-        std::ofstream{path};
-        return path.string();
-    }
-
-private:
-    fs::path root_;
-};
+using FakeTree = ktr::testing::FakeParportTree;
 
 bool contains(const std::string& text, const std::string& part)
 {
@@ -183,9 +145,11 @@ struct FakeDriver {
     int fail_io = 0;     // errno for PPWDATA and PPRSTATUS; 0 succeeds
     int interruptions = 0;  // EINTR answers before PPCLAIM goes through
 
+    std::vector<std::string> claimed;  // the file behind each claimed descriptor
+
     ktr::PpdevPort::Ioctl ioctl()
     {
-        return [this](int, unsigned long request, void* arg) {
+        return [this](int fd, unsigned long request, void* arg) {
             requests.push_back(request);
             int error = 0;
             if (request == PPCLAIM) {
@@ -195,6 +159,7 @@ struct FakeDriver {
                 } else {
                     error = fail_claim;
                 }
+                if (error == 0) claimed.push_back(fs::read_symlink("/proc/self/fd/" + std::to_string(fd)).string());
             } else if (request == PPWDATA || request == PPRSTATUS) {
                 error = fail_io;
                 if (error == 0 && request == PPWDATA) data_written.push_back(*static_cast<unsigned char*>(arg));
@@ -306,6 +271,129 @@ TEST(PpdevPort, Description)
     FakeTree tree;
     const ktr::PpdevPort port(tree.proc(), tree.dev());
     EXPECT_EQ(port.description(), "parallel-port device");
+    const ktr::PpdevPort given(ktr::PpdevPort::GivenDevice{"/dev/parport1"});
+    EXPECT_EQ(given.description(), "parallel-port device /dev/parport1");
+}
+
+// A device given with --parport: a PCIe card at D010H, which no LPT item names.
+TEST(GivenDevice, EveryBaseReachesTheOneDevice)
+{
+    FakeTree tree;
+    tree.add_parport(0, "888\t1912\n");  // an on-board port the given device overrides
+    tree.add_device_file(0);
+    tree.add_parport(1, "53264\t53256\n");
+    const std::string card = tree.add_device_file(1);
+    FakeDriver driver;
+    {
+        ktr::PpdevPort port(ktr::PpdevPort::GivenDevice{card}, driver.ioctl());
+        std::uint8_t value = 1;
+        const std::uint16_t bases[] = {888, 632, 956, 0xD010};
+        for (std::uint16_t base : bases) {
+            port.out(base, value);
+            driver.status = static_cast<unsigned char>(value ^ 0xF0);
+            EXPECT_EQ(port.in(static_cast<std::uint16_t>(base + 1)), value ^ 0xF0) << base;
+            EXPECT_EQ(driver.data_written.back(), value) << base;
+            ++value;
+        }
+        EXPECT_EQ(driver.data_written.size(), 4u);
+        EXPECT_EQ(port.take_problem(), "");
+        // One descriptor for all: a second claim of one port would wait forever.
+        EXPECT_EQ(driver.claimed, (std::vector<std::string>{card}));
+    }
+    EXPECT_EQ(driver.count(PPRELEASE), 1);
+}
+
+// The LPT2 item with a given device: the adapter test talks to the device,
+// and the window's addresses (which the defaults file's port word copies)
+// stay LPT2's.
+TEST(GivenDevice, Lpt2ChoiceReadsThroughTheDeviceAndKeepsItsAddresses)
+{
+    FakeTree tree;
+    const std::string card = tree.add_device_file(1);
+    FakeDriver driver;
+    driver.status = 0x00;  // the handshake line low: the adapter answered
+    ktr::PpdevPort port(ktr::PpdevPort::GivenDevice{card}, driver.ioctl());
+    auto s = ktr::make_instrument_state();
+    ktr::select_port(*s, ktr::lpt2_base);
+    const ktr::PortRegisters registers = ktr::registers_of(*s);
+    EXPECT_EQ(registers.data, 632);
+    EXPECT_EQ(registers.status, 633);
+
+    EXPECT_EQ(ktr::test_adapter(port, registers, *s), ktr::AdapterVerdict::line_low);
+    EXPECT_EQ(driver.data_written, (std::vector<unsigned char>{ktr::request_high, ktr::request_high,
+                                                                 ktr::request_low, ktr::request_high}));
+    EXPECT_EQ(driver.count(PPRSTATUS), 2);
+    EXPECT_EQ(driver.claimed, (std::vector<std::string>{card}));
+    EXPECT_EQ(s->Dataport, ktr::Variant::int16(ktr::lpt2_base));
+    EXPECT_EQ(s->Systemport, ktr::Variant::int16(ktr::lpt2_base + 1));
+    EXPECT_EQ(port.take_problem(), "");
+}
+
+// A named path that is no parallel-port device: an empty port and one
+// message at its first use, naming the path and what to do.
+TEST(GivenDevice, PathThatIsNoParallelPortIsReportedOnce)
+{
+    FakeTree tree;
+    const std::string folder = tree.root() + "/folder";
+    fs::create_directories(folder);
+    const std::string plain_file = tree.add_device_file(5);
+    const struct {
+        const char* what;
+        std::string path;
+        int fail_claim;  // with -1, the real ioctl
+        std::vector<std::string> parts;
+    } cases[] = {
+        {"missing", tree.dev() + "/parport7", -1,
+         {"Cannot open " + tree.dev() + "/parport7 (LPT2 address 278H): No such file or directory.", "--parport",
+          "ktr58 ports"}},
+        {"a folder", folder, -1, {"Cannot open " + folder + " (LPT2 address 278H): Is a directory.", "ktr58 ports"}},
+        {"a plain file", plain_file, -1,
+         {"Cannot claim " + plain_file + " (LPT2 address 278H): Inappropriate ioctl for device.", "ktr58 ports"}},
+        {"another character device", "/dev/null", -1,
+         {"Cannot use /dev/null (LPT2 address 278H): it is not a parallel-port device.", "ktr58 ports"}},
+        {"a refused claim", plain_file, EACCES,
+         {"Cannot claim " + plain_file + " (LPT2 address 278H): Permission denied.", "sudo adduser $USER lp"}},
+    };
+    for (const auto& c : cases) {
+        FakeDriver driver;
+        driver.fail_claim = c.fail_claim;
+        ktr::PpdevPort port(ktr::PpdevPort::GivenDevice{c.path},
+                            c.fail_claim < 0 ? ktr::PpdevPort::system_ioctl() : driver.ioctl());
+        port.out(ktr::lpt2_base, ktr::request_high);
+        EXPECT_EQ(port.in(ktr::lpt2_base + 1), ktr::empty_port_status) << c.what;
+        const std::string problem = port.take_problem();
+        for (const auto& part : c.parts) EXPECT_TRUE(contains(problem, part)) << c.what << ": " << problem;
+        EXPECT_EQ(std::count(problem.begin(), problem.end(), '\n'), 0) << c.what << ": " << problem;
+
+        port.out(ktr::lpt1_base, 1);
+        EXPECT_EQ(port.in(ktr::lpt1_base + 1), ktr::empty_port_status) << c.what;
+        EXPECT_EQ(port.take_problem(), "") << c.what;
+        EXPECT_TRUE(driver.data_written.empty()) << c.what;
+    }
+    EXPECT_EQ(fs::file_size(plain_file), 0u);
+}
+
+TEST(GivenDevice, CommandLineChoosesIt)
+{
+    const struct {
+        ktr::PortAccess access;
+        std::string device;
+        std::string description;
+    } cases[] = {
+        {ktr::PortAccess::parallel_port_device, "", "parallel-port device"},
+        {ktr::PortAccess::parallel_port_device, "/dev/parport1", "parallel-port device /dev/parport1"},
+        {ktr::PortAccess::direct_io, "", "direct port I/O"},
+    };
+    for (const auto& c : cases) {
+        ktr::CommandLine options;
+        options.access = c.access;
+        options.parport_device = c.device;
+        std::string error;
+        const auto port = ktr::make_port(options, error);
+        ASSERT_TRUE(port) << error;
+        EXPECT_EQ(port->description(), c.description);
+        EXPECT_EQ(error, "");
+    }
 }
 
 // Every DirectPort here runs on recorded stand-ins: as root, the real

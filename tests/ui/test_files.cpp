@@ -17,19 +17,8 @@ namespace {
 
 using ktr::DialogKind;
 
-class Files : public StartedWindow {
+class Files : public AnsweredWindow {
 protected:
-    bool script_dialogs() const override { return true; }
-    ktr::InstrumentState& s() { return window().state(); }
-    void click(const char* name)
-    {
-        QObject* c = control(name);
-        if (auto* b = qobject_cast<QAbstractButton*>(c)) b->click();
-        else if (auto* a = qobject_cast<QAction*>(c)) a->trigger();
-        else FAIL() << name;
-    }
-    void answer(DialogKind kind, const QString& value) { window().common_dialog().queue_answer(kind, value); }
-    QString path(const char* name) { return QDir::current().absoluteFilePath(QString::fromLatin1(name)); }
     // RUN and PAUSE at once: the display counts as changed.
     void changed_display()
     {
@@ -44,11 +33,6 @@ protected:
             s().stored_a[n] = ktr::Cell::int16(static_cast<std::int16_t>(n % 200));
             s().stored_b[n] = ktr::Cell::int16(static_cast<std::int16_t>(200 - n % 200));
         }
-    }
-    std::vector<char> bytes_of(const QString& file)
-    {
-        std::ifstream in(file.toStdString(), std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), {}};
     }
     int messages_titled(const char* title)
     {

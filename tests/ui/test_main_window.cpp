@@ -167,6 +167,7 @@ TEST_F(WindowLayout, MenuTreeHasEveryItemUnderItsMenu)
         {"filename", "save", "Save &As"},
         {"save", "save_traces", "t&races file (filename.trc)"},
         {"save", "save_form_bitmap", "&bitmap file (filename.bmp)"},
+        {"save", "save_csv", "&CSV file (filename.csv)"},
         {"filename", "configure_file", "&Configure"},
         {"configure_file", "a_color", "Trace &A Color"},
         {"configure_file", "b_color", "Trace &B Color"},
@@ -185,6 +186,8 @@ TEST_F(WindowLayout, MenuTreeHasEveryItemUnderItsMenu)
         {"Check_Port_address", "LPT3_address", "LPT3 address 3BCH"},
         {"Check_Port_address", "no_LDX", "No LDX-40 Present"},
         {"help_me", "Explain", "About this &Program"},
+        {"markers_menu", "marker_to_peak", "Marker &1 to peak"},
+        {"markers_menu", "marker_to_next_peak", "Marker &2 to next peak"},
     };
     for (const auto& i : items) {
         auto* menu = qobject_cast<QMenu*>(control(i.menu));
@@ -196,10 +199,11 @@ TEST_F(WindowLayout, MenuTreeHasEveryItemUnderItsMenu)
         EXPECT_TRUE(menu->actions().contains(action)) << i.name << " under " << i.menu;
         EXPECT_EQ(property(i.name, "caption"), QString::fromUtf8(i.caption)) << i.name;
     }
-    // The menu bar in order; the positioning controls are a command of their own.
+    // The menu bar in order, the program's own menus after the design's; the
+    // positioning controls are a command of their own.
     QStringList titles;
     for (QAction* a : window().menuBar()->actions()) titles << a->text();
-    EXPECT_EQ(titles, (QStringList{"&File", "&Overlays", "&Positioning Controls", "&Help"}));
+    EXPECT_EQ(titles, (QStringList{"&File", "&Overlays", "&Positioning Controls", "&Help", "&Markers"}));
     EXPECT_EQ(window().menuBar()->actions().value(2)->menu(), nullptr);
 }
 

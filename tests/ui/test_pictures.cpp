@@ -34,25 +34,9 @@ const QColor black(0, 0, 0);     // the raw sweep, level lines and texts
 const QColor green(0, 255, 0);   // the overlay colour of these tests
 constexpr const char* green_answer = "0x0000FF00";
 
-class Pictures : public StartedWindow {
+class Pictures : public AnsweredWindow {
 protected:
-    bool script_dialogs() const override { return true; }
-    ktr::InstrumentState& s() { return window().state(); }
-    void click(const char* name)
-    {
-        QObject* c = control(name);
-        if (auto* b = qobject_cast<QAbstractButton*>(c)) b->click();
-        else if (auto* a = qobject_cast<QAction*>(c)) a->trigger();
-        else FAIL() << name;
-    }
-    void answer(DialogKind kind, const QString& value) { window().common_dialog().queue_answer(kind, value); }
-    QString path(const char* name) { return QDir::current().absoluteFilePath(QString::fromLatin1(name)); }
     const QImage& display() { return window().display().image(); }
-    std::vector<char> bytes_of(const QString& file)
-    {
-        std::ifstream in(file.toStdString(), std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), {}};
-    }
     // The kinds and titles of the dialogs shown since `from`.
     QStringList dialogs_since(std::size_t from)
     {

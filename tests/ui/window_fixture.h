@@ -2,16 +2,22 @@
 // so that no defaults file of another run is read.
 #pragma once
 
+#include <QAbstractButton>
+#include <QAction>
 #include <QDir>
 #include <QTemporaryDir>
 
+#include <fstream>
+#include <iterator>
 #include <memory>
+#include <vector>
 #include <ostream>
 
 #include <gtest/gtest.h>
 
 #include "adapter/analyzer_model.h"
 #include "adapter/simulated_adapter.h"
+#include "app/dialog_service.h"
 #include "app/event_pump.h"
 #include "app/main_window.h"
 #include "script/state_dump.h"
@@ -82,4 +88,28 @@ private:
     QString previous_;
     std::unique_ptr<ktr::MainWindow> window_;
     ktr::SimulatedAdapter* adapter_ = nullptr;
+};
+
+// A started window whose dialogs are answered from a queue, with the
+// helpers the file and picture tests share.
+class AnsweredWindow : public StartedWindow {
+protected:
+    bool script_dialogs() const override { return true; }
+    ktr::InstrumentState& s() { return window().state(); }
+    // Clicks a button or chooses a menu item, as the user would.
+    void click(const char* name)
+    {
+        QObject* c = control(name);
+        if (auto* b = qobject_cast<QAbstractButton*>(c)) b->click();
+        else if (auto* a = qobject_cast<QAction*>(c)) a->trigger();
+        else FAIL() << name;
+    }
+    void answer(ktr::DialogKind kind, const QString& value) { window().common_dialog().queue_answer(kind, value); }
+    // A name in the test's working folder.
+    QString path(const char* name) { return QDir::current().absoluteFilePath(QString::fromLatin1(name)); }
+    static std::vector<char> bytes_of(const QString& file)
+    {
+        std::ifstream in(file.toStdString(), std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), {}};
+    }
 };

@@ -1,0 +1,363 @@
+#include "adapter/sweep_recording.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+namespace ktr {
+namespace {
+
+constexpr std::array<std::uint8_t, 8> header_magic{'K', 'T', 'R', '5', '8', 'R', 'E', 'C'};
+constexpr std::array<std::uint8_t, 4> record_marker{'S', 'W', 'E', 'P'};
+
+constexpr std::array<std::uint32_t, 256> crc_table = [] {
+    std::array<std::uint32_t, 256> table{};
+    for (std::uint32_t i = 0; i < 256; ++i) {
+        std::uint32_t c = i;
+        for (int bit = 0; bit < 8; ++bit) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+        table[i] = c;
+    }
+    return table;
+}();
+
+template <class T>
+void put(std::vector<std::uint8_t>& out, T value)
+{
+    const auto u = static_cast<std::make_unsigned_t<T>>(value);
+    for (std::size_t i = 0; i < sizeof(T); ++i) out.push_back(static_cast<std::uint8_t>(u >> (8 * i)));
+}
+
+template <class T>
+T get(const std::uint8_t* at)
+{
+    std::make_unsigned_t<T> u = 0;
+    for (std::size_t i = 0; i < sizeof(T); ++i) u |= static_cast<std::make_unsigned_t<T>>(at[i]) << (8 * i);
+    return static_cast<T>(u);
+}
+
+void put_crc(std::vector<std::uint8_t>& out) { put(out, crc32(out.data(), out.size())); }
+
+std::string system_error(int error_number) { return std::strerror(error_number); }
+
+// One write(2) for the whole of `bytes`; only a write cut short goes on
+// with the rest, which then tells why it was cut (a full disk, a size
+// limit). 0, or the error; `done` counts the bytes written.
+int write_whole(int fd, const std::vector<std::uint8_t>& bytes, std::size_t& done)
+{
+    done = 0;
+    while (done < bytes.size()) {
+        const ssize_t written = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (written > 0) {
+            done += static_cast<std::size_t>(written);
+        } else if (written < 0 && errno == EINTR) {
+            continue;
+        } else {
+            return written < 0 ? errno : ENOSPC;
+        }
+    }
+    return 0;
+}
+
+}  // namespace
+
+std::uint32_t crc32(const std::uint8_t* data, std::size_t size, std::uint32_t crc)
+{
+    crc = ~crc;
+    for (std::size_t i = 0; i < size; ++i) crc = crc_table[(crc ^ data[i]) & 0xFF] ^ (crc >> 8);
+    return ~crc;
+}
+
+std::vector<std::uint8_t> recording_header_bytes(const RecordingHeader& header)
+{
+    std::vector<std::uint8_t> out(header_magic.begin(), header_magic.end());
+    put(out, recording_version);
+    put(out, header.sweep_len);
+    put(out, header.start_time_us);
+    put_crc(out);
+    return out;
+}
+
+std::vector<std::uint8_t> sweep_record_bytes(std::uint64_t offset_us, const std::uint8_t* bytes, std::size_t count)
+{
+    std::vector<std::uint8_t> out(record_marker.begin(), record_marker.end());
+    out.reserve(record_overhead + count);
+    put(out, offset_us);
+    put(out, static_cast<std::uint32_t>(count));
+    out.insert(out.end(), bytes, bytes + count);
+    put_crc(out);
+    return out;
+}
+
+std::vector<std::uint8_t> captured_sweep_bytes(const InstrumentState& s)
+{
+    const int n = std::clamp<int>(s.n, 0, VariantRow::size);
+    std::vector<std::uint8_t> out(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i)
+        out[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(std::clamp(s.sweep_raw[i].number(), 0.0, 255.0));
+    return out;
+}
+
+std::optional<Recording> parse_recording(const std::vector<std::uint8_t>& file, std::string& error)
+{
+    const std::uint8_t* data = file.data();
+    const std::size_t size = file.size();
+    const std::size_t magic_seen = std::min(size, header_magic.size());
+    if (size == 0) {
+        error = "it is empty";
+        return std::nullopt;
+    }
+    if (!std::equal(data, data + magic_seen, header_magic.begin())) {
+        error = "it is not a sweep recording";
+        return std::nullopt;
+    }
+    if (size < recording_header_size) {
+        error = "its header is cut off";
+        return std::nullopt;
+    }
+    const auto version = get<std::uint16_t>(data + 8);
+    if (version != recording_version) {
+        error = "it is a sweep recording of version " + std::to_string(version) + "; this program reads version " +
+                std::to_string(recording_version);
+        return std::nullopt;
+    }
+    if (get<std::uint32_t>(data + 22) != crc32(data, 22)) {
+        error = "its header is damaged";
+        return std::nullopt;
+    }
+
+    Recording r;
+    r.header.sweep_len = get<std::int32_t>(data + 10);
+    r.header.start_time_us = get<std::int64_t>(data + 14);
+    std::size_t at = recording_header_size;
+    auto damaged = [&](std::string what) {
+        r.damage = std::move(what);
+        r.damage_at = at;
+    };
+    while (at < size) {
+        const std::size_t left = size - at;
+        const std::size_t marker_seen = std::min(left, record_marker.size());
+        if (!std::equal(data + at, data + at + marker_seen, record_marker.begin())) {
+            damaged("no record starts there");
+            break;
+        }
+        if (left < 16) {
+            damaged("the last record is cut off");
+            break;
+        }
+        const auto count = get<std::uint32_t>(data + at + 12);
+        if (count == 0 || count > longest_recorded_sweep) {
+            damaged("a record gives an impossible byte count (" + std::to_string(count) + ")");
+            break;
+        }
+        if (left < record_overhead + count) {
+            damaged("the last record is cut off");
+            break;
+        }
+        const std::size_t checked = 16 + count;
+        if (get<std::uint32_t>(data + at + checked) != crc32(data + at, checked)) {
+            damaged("a record's checksum does not match");
+            break;
+        }
+        RecordedSweep sweep;
+        sweep.offset_us = get<std::uint64_t>(data + at + 4);
+        sweep.bytes.assign(data + at + 16, data + at + checked);
+        r.sweeps.push_back(std::move(sweep));
+        at += record_overhead + count;
+    }
+    return r;
+}
+
+std::optional<Recording> read_recording(const std::string& path, std::string& error)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = "cannot open the recording ";
+        error += path;
+        error += ": ";
+        error += system_error(errno);
+        return std::nullopt;
+    }
+    const std::vector<std::uint8_t> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) {
+        error = "cannot read the recording ";
+        error += path;
+        return std::nullopt;
+    }
+    std::string why;
+    auto recording = parse_recording(file, why);
+    if (recording && recording->sweeps.empty()) {
+        why = "it holds no whole sweep";
+        if (!recording->damage.empty()) {
+            why += " (at byte ";
+            why += std::to_string(recording->damage_at);
+            why += ": ";
+            why += recording->damage;
+            why += ')';
+        }
+    }
+    if (!recording || recording->sweeps.empty()) {
+        error = "cannot replay ";
+        error += path;
+        error += ": ";
+        error += why;
+        error += '.';
+        return std::nullopt;
+    }
+    return recording;
+}
+
+std::string recording_damage_text(const std::string& path, const Recording& recording)
+{
+    const std::size_t whole = recording.sweeps.size();
+    std::string text = path;
+    text += " is damaged at byte ";
+    text += std::to_string(recording.damage_at);
+    text += ": ";
+    text += recording.damage;
+    text += ". The ";
+    text += std::to_string(whole);
+    text += whole == 1 ? " whole sweep before it is" : " whole sweeps before it are";
+    text += " replayed, then the replay ends.";
+    return text;
+}
+
+SweepRecorder::~SweepRecorder() { stop(); }
+
+bool SweepRecorder::start(const std::string& path, std::int32_t sweep_len, SimClock::time_point now,
+                          std::chrono::system_clock::time_point wall_clock, std::string& error)
+{
+    stop();
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        error = "Cannot record into ";
+        error += path;
+        error += ": ";
+        error += system_error(errno);
+        error += ". Nothing is recorded.";
+        return false;
+    }
+    RecordingHeader header;
+    header.sweep_len = sweep_len;
+    header.start_time_us =
+        std::chrono::duration_cast<std::chrono::microseconds>(wall_clock.time_since_epoch()).count();
+    const auto bytes = recording_header_bytes(header);
+    std::size_t done = 0;
+    if (const int why = write_whole(fd, bytes, done); why != 0) {
+        ::close(fd);
+        ::unlink(path.c_str());
+        error = "Cannot record into ";
+        error += path;
+        error += ": ";
+        error += system_error(why);
+        error += ". Nothing is recorded.";
+        return false;
+    }
+    fd_ = fd;
+    path_ = path;
+    start_ = now;
+    sweeps_ = 0;
+    size_ = bytes.size();
+    return true;
+}
+
+bool SweepRecorder::append(const std::vector<std::uint8_t>& sweep, SimClock::time_point captured,
+                           std::string& error)
+{
+    if (fd_ < 0) return false;
+    const auto since = std::chrono::duration_cast<std::chrono::microseconds>(captured - start_).count();
+    const std::size_t count = std::min(sweep.size(), longest_recorded_sweep);
+    if (count == 0) return true;  // the reader never hands over an empty sweep
+    const auto record = sweep_record_bytes(static_cast<std::uint64_t>(std::max<std::int64_t>(since, 0)),
+                                           sweep.data(), count);
+    std::size_t done = 0;
+    const int why = write_whole(fd_, record, done);
+    if (why == 0) {
+        size_ += record.size();
+        ++sweeps_;
+        return true;
+    }
+    // The piece written goes again, so that the file ends on a whole record;
+    // should that fail too, a reader stops at the piece and keeps the rest.
+    if (done > 0) {
+        const int cut = ::ftruncate(fd_, static_cast<off_t>(size_));
+        static_cast<void>(cut);
+    }
+    error = "Recording into ";
+    error += path_;
+    error += " stopped: ";
+    error += system_error(why);
+    error += ". The ";
+    error += std::to_string(sweeps_);
+    error += sweeps_ == 1 ? " sweep recorded before is kept." : " sweeps recorded before are kept.";
+    stop();
+    return false;
+}
+
+void SweepRecorder::stop()
+{
+    if (fd_ < 0) return;
+    ::close(fd_);
+    fd_ = -1;
+}
+
+ReplaySource::ReplaySource(std::vector<RecordedSweep> sweeps) : sweeps_(std::move(sweeps))
+{
+    due_.resize(sweeps_.size());
+    for (std::size_t k = 1; k < sweeps_.size(); ++k) {
+        const std::uint64_t later = sweeps_[k].offset_us;
+        const std::uint64_t earlier = sweeps_[k - 1].offset_us;
+        SimClock::duration gap = std::chrono::microseconds(later > earlier ? later - earlier : 0);
+        gap = std::min<SimClock::duration>(gap, longest_replay_gap);
+        gap = std::min<SimClock::duration>(gap, longest_replay_byte_wait * static_cast<long>(framed_size(k)));
+        due_[k] = due_[k - 1] + gap;
+    }
+}
+
+SimClock::duration ReplaySource::next_offset() const
+{
+    if (sweep_ == 0) return SimClock::duration::zero();
+    const SimClock::duration gap = due_[sweep_] - due_[sweep_ - 1];
+    const auto framed = static_cast<SimClock::rep>(framed_size(sweep_));
+    return due_[sweep_ - 1] + gap * static_cast<SimClock::rep>(byte_ + 1) / framed;
+}
+
+std::uint8_t ReplaySource::next_byte() const
+{
+    const auto& bytes = sweeps_[sweep_].bytes;
+    if (byte_ == 0) return 0;
+    if (byte_ == 1) return bytes.empty() || bytes.front() == 0 ? 1 : bytes.front();
+    return bytes[byte_ - 2];
+}
+
+std::optional<std::uint8_t> ReplaySource::ready_byte(SimClock::time_point now)
+{
+    if (finished()) return std::nullopt;
+    if (!start_) start_ = now;
+    const SimClock::time_point ready = *start_ + next_offset();
+    if (now < ready) return std::nullopt;
+    if (now - ready > replay_late_slack) *start_ += now - ready;
+    return next_byte();
+}
+
+void ReplaySource::consume()
+{
+    if (finished()) return;
+    if (++byte_ >= framed_size(sweep_)) {
+        byte_ = 0;
+        ++sweep_;
+    }
+}
+
+std::optional<SimClock::time_point> ReplaySource::next_ready_time() const
+{
+    if (!start_ || finished()) return std::nullopt;
+    return *start_ + next_offset();
+}
+
+}  // namespace ktr

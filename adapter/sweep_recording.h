@@ -1,0 +1,178 @@
+// Recording the sweeps as the adapter delivered them, and playing a
+// recording back through the simulated adapter.
+//
+// The recording file (".ktrec"), all numbers little-endian:
+//
+//   header, 26 bytes
+//     0   8  magic "KTR58REC"
+//     8   2  version, 1
+//    10   4  the sweep length (sweep_len) when the recording started, signed
+//    14   8  the start time: microseconds since 1970-01-01 00:00 UTC, signed
+//    22   4  CRC-32 of bytes 0 to 21
+//   then one record per sweep, 20 bytes and the sweep's
+//     0   4  marker "SWEP"
+//     4   8  the capture time: microseconds since the recording started
+//    12   4  the byte count N, 1 to 20000
+//    16   N  the sweep as the reader took it: its samples and the closing 0
+//            (a sweep cut at the rows' end has no closing 0)
+//  16+N   4  CRC-32 of the record's bytes before it (marker to the last byte)
+//
+// CRC-32 is the one of zlib and PNG (reflected polynomial 0xEDB88320).
+// Every record goes to the file in one write(2) on a descriptor opened with
+// O_APPEND and no buffer of the program's own, so a crash loses at most the
+// sweep being written. A reader takes every whole record whose marker, count
+// and checksum hold, and stops at the first that does not: the sweeps
+// before the damage are kept and the damage is named.
+//
+// Every sweep that reached the live rows is recorded, the ones that changed
+// sweep_len too: played back with the recorded start length, each sweep is
+// taken or refused exactly as it was live, and the trace memories end as
+// they did.
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "adapter/simulated_adapter.h"
+#include "state/instrument_state.h"
+
+namespace ktr {
+
+inline constexpr std::uint16_t recording_version = 1;
+inline constexpr std::size_t recording_header_size = 26;
+// Marker, capture time, byte count and checksum around a sweep's bytes.
+inline constexpr std::size_t record_overhead = 20;
+// The most bytes a record may hold: the longest sweep the reader takes.
+inline constexpr std::size_t longest_recorded_sweep = VariantRow::last_index;
+
+// CRC-32 of `size` bytes, continuing from `crc` (0 to start).
+std::uint32_t crc32(const std::uint8_t* data, std::size_t size, std::uint32_t crc = 0);
+
+struct RecordingHeader {
+    std::int32_t sweep_len = 0;      // sweep_len when the recording started
+    std::int64_t start_time_us = 0;  // microseconds since 1970-01-01 00:00 UTC
+};
+
+struct RecordedSweep {
+    std::uint64_t offset_us = 0;      // capture time since the recording started
+    std::vector<std::uint8_t> bytes;  // as the reader took them
+};
+
+std::vector<std::uint8_t> recording_header_bytes(const RecordingHeader& header);
+std::vector<std::uint8_t> sweep_record_bytes(std::uint64_t offset_us, const std::uint8_t* bytes, std::size_t count);
+
+// The sweep the reader has just put into the live rows: sweep_raw from 0 to
+// n - 1.
+std::vector<std::uint8_t> captured_sweep_bytes(const InstrumentState& s);
+
+// A recording as read: the whole, valid records in order, and what stopped
+// the reading when it stopped before the file's end.
+struct Recording {
+    RecordingHeader header;
+    std::vector<RecordedSweep> sweeps;
+    std::string damage;             // empty when the file is whole
+    std::uint64_t damage_at = 0;    // the byte where the damage starts
+};
+
+// Nothing, and `error` set, when the bytes are no recording at all: too
+// short for the header, another magic or version, a header whose checksum
+// does not hold. Damage after the header is no error: see `damage`.
+std::optional<Recording> parse_recording(const std::vector<std::uint8_t>& file, std::string& error);
+// A recording to replay, read once and read-only: nothing, and `error`
+// naming the file, when it cannot be read, is no recording or holds no
+// whole sweep.
+std::optional<Recording> read_recording(const std::string& path, std::string& error);
+// One sentence for the user about a damaged recording: where, what, and how
+// many whole sweeps come before it.
+std::string recording_damage_text(const std::string& path, const Recording& recording);
+
+// Writes a recording: the header at start, then one record per sweep.
+class SweepRecorder {
+public:
+    SweepRecorder() = default;
+    ~SweepRecorder();
+    SweepRecorder(const SweepRecorder&) = delete;
+    SweepRecorder& operator=(const SweepRecorder&) = delete;
+
+    // Creates (or empties) the file and writes its header; `now` is the
+    // recording's time zero. False with `error` set when it cannot: nothing
+    // records then, a file this call created or emptied is removed, and
+    // path() and sweeps() still tell of the recording before.
+    bool start(const std::string& path, std::int32_t sweep_len, SimClock::time_point now,
+               std::chrono::system_clock::time_point wall_clock, std::string& error);
+    // Appends a sweep captured at `captured`. A write that fails stops the
+    // recording (false, `error` set); the first bytes of a record cut short
+    // are cut off again, so the file keeps exactly the sweeps recorded before.
+    bool append(const std::vector<std::uint8_t>& sweep, SimClock::time_point captured, std::string& error);
+    void stop();
+
+    bool recording() const { return fd_ >= 0; }
+    // Sweeps in the file of the recording running or last run.
+    std::uint64_t sweeps() const { return sweeps_; }
+    const std::string& path() const { return path_; }
+
+private:
+    int fd_ = -1;
+    std::string path_;
+    SimClock::time_point start_{};
+    std::uint64_t sweeps_ = 0;
+    std::uint64_t size_ = 0;  // bytes in the file
+};
+
+// The replay: hands over the recorded sweeps' bytes as the adapter did. Each
+// sweep comes framed as the reader finds it in a live stream: a 0 (the end
+// of the sweep before), one lead sample (which the reader skips, as it skips
+// the first sample after every separator; the sweep's first sample again,
+// or 1 for a sweep of only its 0), then the recorded bytes.
+//
+// Pace: sweep k is ready in full at its recorded offset from the first
+// sweep; its bytes come one after another over the time since sweep k - 1,
+// as an analyzer sweeping hands them over, so the reader never waits longer
+// for one byte than a working adapter makes it wait. Two exceptions keep a
+// replay going where the live program merely was not reading: a gap between
+// two sweeps is shortened to `longest_replay_gap` and to
+// `longest_replay_byte_wait` a byte; and when the reader comes for a byte
+// more than `replay_late_slack` after it was ready (paused, a dialog open,
+// the adapter test at start-up long before RUN), the rest of the replay
+// moves along with it, so that it goes on at its pace instead of rushing
+// through what it missed. No sweep is ever skipped. After the last sweep
+// the adapter falls silent, as a finished byte stream does.
+class ReplaySource : public ByteSource {
+public:
+    explicit ReplaySource(std::vector<RecordedSweep> sweeps);
+
+    std::optional<std::uint8_t> ready_byte(SimClock::time_point now) override;
+    void consume() override;
+
+    std::size_t sweep_count() const { return sweeps_.size(); }
+    // Sweeps handed over in full, the closing byte included.
+    std::size_t sweeps_delivered() const { return sweep_; }
+    bool finished() const { return sweep_ >= sweeps_.size(); }
+    // When the next byte is ready; nothing before the first ask (which
+    // starts the replay's clock) and after the last byte.
+    std::optional<SimClock::time_point> next_ready_time() const;
+
+private:
+    // When the next byte is ready, counted from the replay's start.
+    SimClock::duration next_offset() const;
+    std::uint8_t next_byte() const;
+    std::size_t framed_size(std::size_t k) const { return sweeps_[k].bytes.size() + 2; }
+
+    std::vector<RecordedSweep> sweeps_;
+    // When each sweep is ready in full, counted from the first.
+    std::vector<SimClock::duration> due_;
+    std::size_t sweep_ = 0;
+    std::size_t byte_ = 0;  // in the framed sweep: 0, lead, then the bytes
+    // The replay's time zero, moved on whenever the reader came late.
+    std::optional<SimClock::time_point> start_;
+};
+
+inline constexpr std::chrono::seconds longest_replay_gap{10};
+inline constexpr std::chrono::milliseconds longest_replay_byte_wait{100};
+inline constexpr std::chrono::milliseconds replay_late_slack{250};
+
+}  // namespace ktr

@@ -1,0 +1,30 @@
+// What a sample reads: the frequency and level that a marker and a level
+// line standing where the sample is drawn would show. The place comes from
+// the trace scale the redraw plots the row in; the reading from the markers'
+// and level lines' own arithmetic.
+#pragma once
+
+#include "display/redraw.h"
+#include "display/trace_plot.h"
+#include "display/user_scale.h"
+#include "state/instrument_state.h"
+
+namespace ktr {
+
+// The point, in the fixed display scale, where the redraw draws cell `index`
+// holding `value` of a row plotted with the count `n`.
+ScalePoint sample_point(long long n, const TraceGeometry& g, double index, double value);
+
+struct SampleReading {
+    double frequency;  // MHz, as marker 1's readout before its mask
+    double level;      // in the reference level's unit, as level line 1's readout before its mask
+};
+
+// What a marker and a level line standing at `at` read, given the redraw's
+// readings, the reference level and the horizontal position term.
+SampleReading read_point(const ScalePoint& at, const RedrawReadings& r, double reference, int h_offset);
+
+// The count the redraw plots trace A (or B) with in its mode; none for BLANK.
+std::optional<long long> drawn_count(const InstrumentState& s, bool trace_b);
+
+}  // namespace ktr

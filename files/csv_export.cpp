@@ -1,0 +1,146 @@
+#include "files/csv_export.h"
+
+#include <charconv>
+#include <cmath>
+#include <optional>
+
+#include "display/redraw.h"
+#include "display/sample_readout.h"
+#include "settings/reference_level.h"
+#include "traces/trace_memory.h"
+
+namespace ktr {
+namespace {
+
+const char* mode_name(TraceMode mode)
+{
+    switch (mode) {
+    case mode_clear_write: return "CLEAR-WRITE";
+    case mode_min_hold: return "MIN HOLD";
+    case mode_max_hold: return "MAX HOLD";
+    case mode_view: return "VIEW";
+    case mode_blank: return "BLANK";
+    }
+    return "BLANK";
+}
+
+// A number with a fixed count of decimals and a "." whatever the locale.
+void append_number(std::string& out, double v, int decimals)
+{
+    if (!std::isfinite(v)) return;  // an empty field rather than "inf"
+    char buffer[64];
+    const auto r = std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::fixed, decimals);
+    if (r.ec == std::errc()) out.append(buffer, r.ptr);
+}
+
+void append_integer(std::string& out, long long v)
+{
+    char buffer[24];
+    const auto r = std::to_chars(buffer, buffer + sizeof buffer, v);
+    out.append(buffer, r.ptr);
+}
+
+std::string trimmed(std::string_view t)
+{
+    const auto first = t.find_first_not_of(' ');
+    if (first == std::string_view::npos) return {};
+    return std::string(t.substr(first, t.find_last_not_of(' ') - first + 1));
+}
+
+// A header line: "# name: text", the text on one line.
+void header(std::string& out, const char* name, std::string_view text)
+{
+    out += "# ";
+    out += name;
+    out += ": ";
+    std::string line;
+    for (char c : text) line += (c == '\r' || c == '\n') ? ' ' : c;
+    out += trimmed(line);
+    out += "\r\n";
+}
+
+// One trace's columns: the row it shows and the count it is plotted with.
+struct TraceColumns {
+    std::optional<long long> n;
+    TraceMode mode;
+    const VariantRow* cells = nullptr;  // A's rows and B's memory
+    const IntRow* live_b = nullptr;     // B in CLEAR-WRITE
+
+    std::optional<double> sample(int i) const
+    {
+        if (!n) return std::nullopt;
+        if (live_b) return (*live_b)[i];
+        const Cell& c = (*cells)[i];
+        if (c.is_unset()) return std::nullopt;
+        return c.number();
+    }
+};
+
+TraceColumns columns_of(const InstrumentState& s, bool trace_b)
+{
+    TraceColumns t;
+    t.mode = trace_mode(trace_b ? s.display_b : s.display_a);
+    t.n = drawn_count(s, trace_b);
+    if (!trace_b) t.cells = t.mode == mode_clear_write ? &s.trace_a : &s.stored_a;
+    else if (t.mode == mode_clear_write) t.live_b = &s.trace_b;
+    else t.cells = &s.stored_b;
+    return t;
+}
+
+}  // namespace
+
+std::string trace_csv(const Form& form, InstrumentState& s)
+{
+    const RedrawReadings r = read_redraw_settings(form, s);
+    const TraceGeometry g = trace_geometry(s);
+    const double reference = reference_level(form);
+    const std::string unit = trimmed(s.unit_suffix.to_text());
+    const TraceColumns a = columns_of(s, false);
+    const TraceColumns b = columns_of(s, true);
+
+    std::string out;
+    out += "# TELVO KTR-58 display\r\n";
+    header(out, "date", form.text(ctl::Text3));
+    header(out, "note", form.text(ctl::Text1));
+    header(out, "band", trimmed(form.text(ctl::Combo1)));
+    header(out, "centre MHz", form.text(ctl::Text5));
+    header(out, "span MHz", form.text(ctl::Text7));
+    header(out, "start MHz", form.text(ctl::Text4));
+    header(out, "stop MHz", form.text(ctl::Text6));
+    std::string level = trimmed(form.text(ctl::Combo2));
+    level += ' ';
+    level += unit;
+    header(out, "reference level", level);
+    header(out, "dB/div", s.setup.two_db_per_div != 0 ? "2" : "10");
+    header(out, "trace A", mode_name(a.mode));
+    header(out, "trace B", mode_name(b.mode));
+
+    const std::string level_unit = unit.empty() ? std::string("level") : unit;
+    out += "position,frequency_MHz,A_sample,A_";
+    out += level_unit;
+    out += ",B_sample,B_";
+    out += level_unit;
+    out += "\r\n";
+
+    const double len = s.sweep_len.number();
+    const int last = len >= 0 ? static_cast<int>(std::min<double>(len, VariantRow::last_index)) : -1;
+    // The frequency of a position is where trace A is drawn, or B with A
+    // blank, or the live sweep with both blank.
+    const long long n_axis = a.n ? *a.n : b.n ? *b.n : plotted_count(len);
+    for (int i = 0; i <= last; ++i) {
+        append_integer(out, i);
+        out += ',';
+        append_number(out, read_point(sample_point(n_axis, g, i, 0), r, reference, g.h_offset).frequency, 6);
+        for (const TraceColumns* t : {&a, &b}) {
+            const auto v = t->sample(i);
+            out += ',';
+            if (v) append_number(out, *v, 0);
+            out += ',';
+            if (v) append_number(out, read_point(sample_point(*t->n, g, i, *v), r, reference, g.h_offset).level, 4);
+        }
+        out += "\r\n";
+    }
+    return out;
+}
+
+}  // namespace ktr

@@ -1,0 +1,224 @@
+#include "script/tool_verbs.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QDir>
+#include <QFileInfo>
+#include <QImageWriter>
+
+#include <charconv>
+#include <memory>
+#include <optional>
+
+#include "adapter/port_factory.h"
+#include "app/display_surface.h"
+#include "app/main_window.h"
+#include "files/file_io.h"
+#include "traces/trace_memory.h"
+
+namespace ktr {
+namespace {
+
+struct VerbArgs {
+    std::vector<std::string> files;
+    std::string output;  // -o: a file for one input, a folder for several
+    int scale = 1;
+};
+
+const char* usage =
+    "usage: ktr58 info FILE...\n"
+    "       ktr58 csv FILE... [-o OUT]\n"
+    "       ktr58 png FILE... [-o OUT] [--scale K]\n";
+
+std::optional<VerbArgs> parse_args(const std::string& verb, const std::vector<std::string>& args, std::string& error)
+{
+    VerbArgs v;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if ((a == "-o" || a == "--output") && verb != "info") {
+            if (i + 1 >= args.size()) {
+                error = a + " needs a file or folder name";
+                return std::nullopt;
+            }
+            v.output = args[++i];
+        } else if (a.rfind("--scale", 0) == 0 && verb == "png") {
+            std::string value;
+            if (a == "--scale" && i + 1 < args.size()) value = args[++i];
+            else if (a.rfind("--scale=", 0) == 0) value = a.substr(8);
+            int k = 0;
+            const auto r = std::from_chars(value.data(), value.data() + value.size(), k);
+            if (value.empty() || r.ec != std::errc() || r.ptr != value.data() + value.size() || k < 1 || k > 16) {
+                error = "--scale takes a whole number from 1 to 16";
+                return std::nullopt;
+            }
+            v.scale = k;
+        } else if (a.size() > 1 && a[0] == '-') {
+            error = "unknown option " + a;
+            return std::nullopt;
+        } else {
+            v.files.push_back(a);
+        }
+    }
+    if (v.files.empty()) {
+        error = "no file given";
+        return std::nullopt;
+    }
+    if (v.files.size() > 1 && !v.output.empty() && !QFileInfo(QString::fromStdString(v.output)).isDir()) {
+        error = "with several files, -o names an existing folder";
+        return std::nullopt;
+    }
+    return v;
+}
+
+// Where the output of `file` goes: beside it with the verb's extension, or
+// as -o says.
+std::string output_name(const VerbArgs& v, const std::string& file, const char* extension)
+{
+    const QFileInfo in(QString::fromStdString(file));
+    const QString name = in.completeBaseName() + QLatin1Char('.') + QLatin1String(extension);
+    if (v.output.empty()) return in.dir().filePath(name).toStdString();
+    const QFileInfo out(QString::fromStdString(v.output));
+    if (out.isDir()) return QDir(out.filePath()).filePath(name).toStdString();
+    return v.output;
+}
+
+std::string mode_text(const Variant& code)
+{
+    switch (trace_mode(code)) {
+    case mode_clear_write: return "CLEAR-WRITE";
+    case mode_min_hold: return "MIN HOLD";
+    case mode_max_hold: return "MAX HOLD";
+    case mode_view: return "VIEW";
+    case mode_blank: break;
+    }
+    return "BLANK";
+}
+
+int set_cells(const VariantRow& row, double len)
+{
+    int n = 0;
+    const int last = len >= 0 ? static_cast<int>(std::min<double>(len, VariantRow::last_index)) : -1;
+    for (int i = 0; i <= last; ++i) n += !row[i].is_unset();
+    return n;
+}
+
+void print_info(std::FILE* out, const std::string& file, MainWindow& w)
+{
+    const auto& s = w.state();
+    const Form& f = w.form();
+    const bool defaults = QFileInfo(QString::fromStdString(file)).fileName() == QLatin1String("default.dat");
+    std::string layout = s.old_layout_retry == 0 ? "current" : "older";
+    layout += defaults ? " (defaults file)" : " (trace file)";
+    std::fprintf(out, "%s\n", file.c_str());
+    std::fprintf(out, "  layout:          %s\n", layout.c_str());
+    if (defaults) std::fprintf(out, "  port:            %d\n", static_cast<int>(s.port_word));
+    std::fprintf(out, "  date:            %s\n", f.text(ctl::Text3).c_str());
+    std::string note = f.text(ctl::Text1);
+    for (char& c : note)
+        if (c == '\r' || c == '\n') c = ' ';
+    std::fprintf(out, "  note:            %s\n", note.c_str());
+    std::fprintf(out, "  band:            %s\n", f.text(ctl::Combo1).c_str());
+    std::fprintf(out, "  centre MHz:      %s\n", f.text(ctl::Text5).c_str());
+    std::fprintf(out, "  span MHz:        %s\n", f.text(ctl::Text7).c_str());
+    std::fprintf(out, "  start MHz:       %s\n", f.text(ctl::Text4).c_str());
+    std::fprintf(out, "  stop MHz:        %s\n", f.text(ctl::Text6).c_str());
+    std::fprintf(out, "  reference level: %s%s, %s dB/div\n", f.text(ctl::Combo2).c_str(),
+                 s.unit_suffix.to_text().c_str(), s.setup.two_db_per_div ? "2" : "10");
+    std::fprintf(out, "  sweep length:    %s\n", s.sweep_len.to_text().c_str());
+    // Open shows trace A in VIEW whatever mode it was saved in.
+    std::fprintf(out, "  trace A:         %s when saved, %d samples\n",
+                 mode_text(Variant::int16(s.setup.display_a)).c_str(), set_cells(s.stored_a, s.sweep_len.number()));
+    std::fprintf(out, "  trace B:         %s when saved, %d samples\n",
+                 mode_text(Variant::int16(s.setup.display_b)).c_str(), set_cells(s.stored_b, s.sweep_len.number()));
+    std::fprintf(out, "  markers:         %d, %d (bar positions)\n", f.value(ctl::HScroll5), f.value(ctl::HScroll6));
+    std::fprintf(out, "  level lines:     %d, %d (bar positions)\n", f.value(ctl::HScroll3), f.value(ctl::HScroll7));
+}
+
+bool write_output(const std::string& name, const QByteArray& bytes, std::string& problem)
+{
+    return save_file(name, std::vector<std::uint8_t>(bytes.begin(), bytes.end()), problem);
+}
+
+QByteArray png_bytes(const QImage& picture)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "png");
+    writer.write(picture);
+    return buffer.data();
+}
+
+// One file through a hidden window of its own. False with `problem` set.
+bool run_one(const std::string& verb, const VerbArgs& v, const std::string& file, std::FILE* out,
+             std::string& problem)
+{
+    CommandLine options;
+    options.access = PortAccess::simulated;
+    std::string port_error;
+    auto port = make_port(options, port_error);
+    if (!port) {
+        problem = port_error;
+        return false;
+    }
+    MainWindow window(options, std::move(port));
+    window.Form_Load();
+    if (!window.open_trace_file_named(QString::fromStdString(file), problem)) return false;
+    if (verb == "info") {
+        print_info(out, file, window);
+        return true;
+    }
+    if (verb == "csv") {
+        const std::string csv = window.display_csv();
+        return write_output(output_name(v, file, "csv"), QByteArray(csv.data(), static_cast<qsizetype>(csv.size())),
+                            problem);
+    }
+    QImage picture = window.display().image().convertToFormat(QImage::Format_RGB32);
+    if (v.scale > 1)
+        picture = picture.scaled(picture.size() * v.scale, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    return write_output(output_name(v, file, "png"), png_bytes(picture), problem);
+}
+
+}  // namespace
+
+bool is_file_verb(const std::string& verb)
+{
+    return verb == "info" || verb == "csv" || verb == "png";
+}
+
+int run_file_verb_in_app(const std::string& verb, const std::vector<std::string>& args, std::FILE* out,
+                         std::FILE* errors)
+{
+    std::string error;
+    const auto v = parse_args(verb, args, error);
+    if (!v) {
+        std::fprintf(errors, "ktr58 %s: %s\n%s", verb.c_str(), error.c_str(), usage);
+        return 2;
+    }
+    int status = 0;
+    for (const std::string& file : v->files) {
+        std::string problem;
+        if (!run_one(verb, *v, file, out, problem)) {
+            std::fprintf(errors, "ktr58 %s: %s: %s\n", verb.c_str(), file.c_str(), problem.c_str());
+            status = 1;
+        }
+    }
+    return status;
+}
+
+int run_file_verb(const std::string& verb, const std::vector<std::string>& args, int argc, char* argv[],
+                  std::FILE* out, std::FILE* errors)
+{
+    // No display server is needed: the windows are drawn off screen, and
+    // what the platform says about that is of no use on a terminal.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+        if (type == QtCriticalMsg || type == QtFatalMsg) std::fprintf(stderr, "ktr58: %s\n", qPrintable(text));
+    });
+    QApplication app(argc, argv);
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(10);
+    QApplication::setFont(font);
+    return run_file_verb_in_app(verb, args, out, errors);
+}
+
+}  // namespace ktr

@@ -1,0 +1,27 @@
+// The program's verbs over saved files, run without a window on the screen
+// and without a display server: `info`, `csv` and `png`. Each file is opened
+// in a hidden window of its own exactly as Open would open it, so what they
+// print and write is what the window shows after Open.
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace ktr {
+
+// Whether `verb` (the first argument) is one of these verbs.
+bool is_file_verb(const std::string& verb);
+
+// Runs the verb over its arguments (everything after the verb). Every file
+// that cannot be read or written gives one line on `errors` naming it and
+// the reason; the others go on. 0 when all succeeded, 1 when one failed, 2
+// when the arguments were wrong.
+int run_file_verb(const std::string& verb, const std::vector<std::string>& args, int argc, char* argv[],
+                  std::FILE* out = stdout, std::FILE* errors = stderr);
+
+// The same with the Qt application already running (tests).
+int run_file_verb_in_app(const std::string& verb, const std::vector<std::string>& args, std::FILE* out,
+                         std::FILE* errors);
+
+}  // namespace ktr

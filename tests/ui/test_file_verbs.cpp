@@ -1,0 +1,284 @@
+// The display as numbers and the verbs over saved files: the CSV reads what
+// a marker and a level line read where each sample is drawn, parses back as
+// numbers, and `png` of a saved file is the window's own picture after Open.
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QFile>
+#include <QScrollBar>
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+#include "app/dialog_service.h"
+#include "app/display_surface.h"
+#include "script/tool_verbs.h"
+#include "state/number_masks.h"
+#include "state/number_text.h"
+#include "window_fixture.h"
+
+namespace {
+
+using ktr::DialogKind;
+
+// A CSV line split at its commas (the data rows hold no quoted fields).
+std::vector<std::string> fields(const std::string& line)
+{
+    std::vector<std::string> out;
+    std::string f;
+    std::istringstream in(line);
+    while (std::getline(in, f, ',')) out.push_back(f);
+    if (!line.empty() && line.back() == ',') out.emplace_back();
+    return out;
+}
+
+std::optional<double> number(const std::string& f)
+{
+    double v = 0;
+    const auto r = std::from_chars(f.data(), f.data() + f.size(), v);
+    if (f.empty() || r.ec != std::errc() || r.ptr != f.data() + f.size()) return std::nullopt;
+    return v;
+}
+
+// The data rows of a CSV: the lines after the comments and the column names.
+std::vector<std::vector<std::string>> data_rows(const std::string& csv, std::string* columns = nullptr)
+{
+    std::vector<std::vector<std::string>> rows;
+    std::istringstream in(csv);
+    std::string line;
+    bool named = false;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.rfind("#", 0) == 0) continue;
+        if (!named) {
+            named = true;
+            if (columns) *columns = line;
+            continue;
+        }
+        rows.push_back(fields(line));
+    }
+    return rows;
+}
+
+std::string text_of(std::FILE* f)
+{
+    std::rewind(f);
+    std::string s;
+    char buffer[4096];
+    while (const std::size_t n = std::fread(buffer, 1, sizeof buffer, f)) s.append(buffer, n);
+    return s;
+}
+
+class FileVerbs : public AnsweredWindow {
+protected:
+    void set(const char* name, int v) { qobject_cast<QScrollBar*>(control(name))->setValue(v); }
+    std::string readout(const char* name) { return property(name, "caption").toStdString(); }
+    // Trace A in VIEW over a memory whose values climb through every level
+    // the display shows, trace B in MAX HOLD over a falling one: what a
+    // file holds and Open shows again.
+    void fill_traces()
+    {
+        s().sweep_len = ktr::Variant::int16(500);
+        s().stored_a_n = ktr::Variant::int16(500);
+        s().stored_b_n = 500;
+        for (int i = 0; i <= 500; ++i) {
+            s().stored_a[i] = ktr::Cell::int16(static_cast<std::int16_t>(i % 181));
+            s().stored_b[i] = ktr::Cell::int16(static_cast<std::int16_t>(180 - i % 181));
+        }
+        s().stored_a[7] = ktr::Cell();  // an unset cell
+        click("Command18");  // A VIEW
+        click("Command20");  // B MAX HOLD
+    }
+};
+
+// Each case: the vertical and horizontal bars, 2 dB/div, the unit.
+struct ReadoutCase {
+    const char* what;
+    int v_position, v_gain, h_position, h_gain;
+    bool two_db;
+    bool dbmv;
+};
+
+TEST_F(FileVerbs, EachSampleReadsWhatAMarkerAndALevelLineReadWhereItIsDrawn)
+{
+    const ReadoutCase cases[] = {
+        {"start-up bars, 10 dB/div, dBm", 0, 100, 100, 20, false, false},
+        {"2 dB/div", 0, 100, 100, 20, true, false},
+        {"dBmv", 0, 100, 100, 20, false, true},
+        {"2 dB/div in dBmv", 0, 100, 100, 20, true, true},
+        {"moved and stretched", 40, 120, 60, 20, false, false},
+        {"other horizontal gain", -30, 90, 80, 70, false, true},
+        {"2 dB/div moved", 17, 140, 30, -30, true, false},
+    };
+    fill_traces();
+    click("Option3(0)");  // marker 1 ON
+    click("Option1(0)");  // level line 1 ON
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        set("VScroll1", c.v_position);
+        set("VScroll3", c.v_gain);
+        set("VScroll2", c.h_position);
+        set("VScroll4", c.h_gain);
+        qobject_cast<QAbstractButton*>(control(c.dbmv ? "Option2(0)" : "Option2(1)"))->click();
+        if ((property("Check1", "value") == QLatin1String("1")) != c.two_db) click("Check1");
+
+        std::string columns;
+        const auto rows = data_rows(window().display_csv(), &columns);
+        ASSERT_EQ(rows.size(), 501u);
+        EXPECT_EQ(columns, c.dbmv ? "position,frequency_MHz,A_sample,A_dBmv,B_sample,B_dBmv"
+                                  : "position,frequency_MHz,A_sample,A_dBm,B_sample,B_dBm");
+        EXPECT_EQ(rows[7][2], "") << "an unset cell stays empty";
+        EXPECT_EQ(rows[7][3], "");
+        // Samples drawn exactly on a bar position of marker 1 and of level
+        // line 1: a marker at p reads start + span p / 1000, a line at q reads
+        // the reference less the offset less (241 - q) / units per dB.
+        const double start = ktr::read_number(property("Text4", "text").toStdString());
+        const double span = ktr::read_number(property("Text7", "text").toStdString());
+        const double reference = ktr::read_number(property("Combo2", "text").toStdString());
+        const double offset = c.two_db ? 52 : 0;
+        const double units_per_db = c.two_db ? 16 : 3.2;
+        int frequencies = 0, levels = 0;
+        for (const auto& row : rows) {
+            const auto freq = number(row[1]);
+            const auto level = number(row[3]);
+            if (!freq || !level) continue;
+            const double p = (*freq - start) * 1000 / span;
+            const double q = 241 - (reference - offset - *level) * units_per_db;
+            if (frequencies < 5 && std::fabs(p - std::round(p)) < 1e-4 && p >= -50 && p <= 1050) {
+                set("HScroll5", static_cast<int>(std::round(p)));
+                EXPECT_EQ(readout("Label39"), ktr::format_mask(*freq, s().freq_format.to_text()))
+                    << "position " << row[0];
+                ++frequencies;
+            }
+            if (levels < 5 && std::fabs(q - std::round(q)) < 1e-4 && q >= 0 && q <= 256) {
+                set("HScroll3", static_cast<int>(std::round(q)));
+                EXPECT_EQ(readout("Label43"), ktr::format_mask(*level, ktr::mask_level)) << "position " << row[0];
+                ++levels;
+            }
+        }
+        EXPECT_GE(frequencies, 3) << "no sample lay on a marker position";
+        EXPECT_GE(levels, 3) << "no sample lay on a level-line position";
+    }
+}
+
+TEST_F(FileVerbs, TheCsvParsesBackAsNumbersWithTheSettingsAbove)
+{
+    fill_traces();
+    window().form().set_text(ktr::ctl::Text1, "bench, run 2\n\"quoted\"");
+    const std::string csv = window().display_csv();
+    EXPECT_EQ(csv.rfind("# TELVO KTR-58 display\r\n", 0), 0u);
+    for (const char* line : {"# note: bench, run 2 \"quoted\"\r\n", "# span MHz: 250\r\n", "# dB/div: 10\r\n",
+                             "# trace A: VIEW\r\n", "# trace B: MAX HOLD\r\n", "# reference level: 0 dBm\r\n"})
+        EXPECT_NE(csv.find(line), std::string::npos) << line;
+    const auto rows = data_rows(csv);
+    ASSERT_EQ(rows.size(), 501u);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        ASSERT_EQ(rows[i].size(), 6u) << i;
+        EXPECT_EQ(number(rows[i][0]), static_cast<double>(i));
+        for (int f = 1; f < 6; ++f)
+            if (i != 7 || f > 3) {
+                EXPECT_TRUE(number(rows[i][static_cast<std::size_t>(f)])) << i << "," << f;
+            }
+    }
+    EXPECT_EQ(rows[10][2], "10");
+    EXPECT_EQ(rows[10][4], "170");
+    // The frequency climbs evenly across the positions.
+    const double step = *number(rows[1][1]) - *number(rows[0][1]);
+    EXPECT_GT(step, 0);
+    EXPECT_NEAR(*number(rows[500][1]) - *number(rows[0][1]), 500 * step, 1e-4);
+}
+
+TEST_F(FileVerbs, SavingTheCsvLeavesTheFileNameAndCaption)
+{
+    fill_traces();
+    answer(DialogKind::file, path("t.trc"));
+    click("save_traces");
+    const QString caption = window().windowTitle();
+    answer(DialogKind::file, path("t.csv"));
+    click("save_csv");
+    EXPECT_EQ(window().windowTitle(), caption);
+    EXPECT_EQ(s().file_path.to_text(), path("t.trc").toStdString());
+    const auto bytes = bytes_of(path("t.csv"));
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), window().display_csv());
+    answer(DialogKind::file, path("no/such/folder/t.csv"));
+    answer(DialogKind::message, QStringLiteral("ok"));
+    click("save_csv");
+    EXPECT_EQ(window().common_dialog().history().back().title, QStringLiteral("File"));
+}
+
+TEST_F(FileVerbs, PngOfASavedFileIsTheWindowsPictureAfterOpenByteForByte)
+{
+    fill_traces();
+    click("Option3(3)");
+    set("HScroll5", 321);
+    set("HScroll7", 60);
+    click("Option1(3)");
+    answer(DialogKind::file, path("saved.trc"));
+    click("save_traces");
+    click("file_new");
+    answer(DialogKind::file, path("saved.trc"));
+    click("open_traces");
+    const QImage shown = window().display().image().convertToFormat(QImage::Format_RGB32);
+    ASSERT_TRUE(shown.save(path("grab.png"), "PNG"));  // as the script's grab writes it
+
+    std::FILE* out = std::tmpfile();
+    std::FILE* errors = std::tmpfile();
+    ASSERT_EQ(ktr::run_file_verb_in_app("png", {path("saved.trc").toStdString(), "-o", path("verb.png").toStdString()},
+                                        out, errors),
+              0)
+        << text_of(errors);
+    EXPECT_TRUE(bytes_of(path("verb.png")) == bytes_of(path("grab.png")));
+    ASSERT_EQ(ktr::run_file_verb_in_app("png", {path("saved.trc").toStdString(), "--scale", "3"}, out, errors), 0);
+    const QImage big(path("saved.png"));
+    ASSERT_EQ(big.size(), QSize(990, 795));
+    EXPECT_EQ(big.pixelColor(3 * 100 + 1, 3 * 50 + 2), shown.pixelColor(100, 50));
+    ASSERT_EQ(ktr::run_file_verb_in_app("csv", {path("saved.trc").toStdString()}, out, errors), 0);
+    const auto csv = bytes_of(path("saved.csv"));
+    EXPECT_TRUE(std::string(csv.begin(), csv.end()) == window().display_csv()) << "the CSV of the window after Open";
+    std::fclose(out);
+    std::fclose(errors);
+}
+
+TEST_F(FileVerbs, ManyFilesGoOnPastOneThatCannotBeRead)
+{
+    fill_traces();
+    answer(DialogKind::file, path("good.trc"));
+    click("save_traces");
+    {
+        QFile bad(path("bad.trc"));
+        ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+        bad.write("no trace file");
+    }
+    std::FILE* out = std::tmpfile();
+    std::FILE* errors = std::tmpfile();
+    const std::vector<std::string> files{path("bad.trc").toStdString(), path("missing.trc").toStdString(),
+                                         path("good.trc").toStdString()};
+    EXPECT_EQ(ktr::run_file_verb_in_app("csv", files, out, errors), 1);
+    EXPECT_TRUE(QFile::exists(path("good.csv")));
+    EXPECT_FALSE(QFile::exists(path("bad.csv")));
+    const std::string said = text_of(errors);
+    EXPECT_NE(said.find(files[0] + ": Cannot open"), std::string::npos) << said;
+    EXPECT_NE(said.find(files[1] + ": Cannot open " + files[1] + ": no such file."), std::string::npos) << said;
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 2) << said;
+
+    std::FILE* info = std::tmpfile();
+    EXPECT_EQ(ktr::run_file_verb_in_app("info", {files[2]}, info, errors), 0);
+    const std::string listed = text_of(info);
+    for (const char* line : {"  layout:          current (trace file)\n", "  span MHz:        250\n",
+                             "  trace A:         VIEW when saved, 500 samples\n",
+                             "  trace B:         MAX HOLD when saved, 501 samples\n"})
+        EXPECT_NE(listed.find(line), std::string::npos) << line << listed;
+
+    EXPECT_EQ(ktr::run_file_verb_in_app("png", {}, out, errors), 2);
+    EXPECT_EQ(ktr::run_file_verb_in_app("png", {files[2], "--scale", "0"}, out, errors), 2);
+    EXPECT_EQ(ktr::run_file_verb_in_app("csv", {files[2], files[2], "-o", "not-a-folder.csv"}, out, errors), 2);
+    std::fclose(info);
+    std::fclose(out);
+    std::fclose(errors);
+}
+
+}  // namespace
