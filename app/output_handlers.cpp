@@ -240,7 +240,8 @@ bool MainWindow::print_page(const QImage& picture)
     if (!printer) {
         fallback = std::make_unique<QPrinter>(QPrinter::HighResolution);
         printer = fallback.get();
-        if (installed_printers().empty()) {
+        const std::vector<std::string> installed = installed_printers();
+        if (installed.empty()) {
             const MessageReply reply = CommonDialog1_->message(
                 QStringLiteral("There is no printer on this machine.\nWrite the page to a PDF file instead?"),
                 QStringLiteral("Print"), MessageButtons::yes_no, MessageIcon::question);
@@ -250,7 +251,9 @@ bool MainWindow::print_page(const QImage& picture)
             dialog_name_is_trace_ = false;
             print_to_pdf(*printer, name.toStdString());
         } else {
-            printer->setPrinterName(QString::fromStdString(default_printer()));
+            // Without a default one, the first the system lists.
+            const std::string chosen = default_printer();
+            printer->setPrinterName(QString::fromStdString(chosen.empty() ? installed.front() : chosen));
         }
     }
     const QScreen* screen = this->screen();

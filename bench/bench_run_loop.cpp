@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QScrollBar>
@@ -12,9 +13,11 @@
 #include <QTemporaryDir>
 
 #include <chrono>
+#include <cstring>
 
 #include "adapter/analyzer_model.h"
 #include "adapter/simulated_adapter.h"
+#include "app/dialog_service.h"
 #include "app/display_surface.h"
 #include "app/event_pump.h"
 #include "app/main_window.h"
@@ -138,6 +141,35 @@ void BM_MouseDragWhilePaused(benchmark::State& state)
                                                              benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_MouseDragWhilePaused)->Unit(benchmark::kMicrosecond);
+
+// The picture commands as the user runs them, the file dialogs answered at
+// once: Create Overlay (a redraw in the overlay colour, the stamp, the
+// 330 x 265 BMP written and synced), Install Overlay (the file read and
+// decoded into the background store), and bitmap export (the window
+// grabbed, put on the clipboard, shown in the preview and written).
+void picture_command(benchmark::State& state, const char* item, const char* file, bool hint)
+{
+    PausedWindow paused(true);
+    ktr::CommonDialog& dialogs = paused.window->common_dialog();
+    dialogs.use_script_answers();
+    const QString name = QDir::current().absoluteFilePath(QString::fromLatin1(file));
+    if (std::strcmp(item, "get_overlay") == 0) {
+        dialogs.queue_answer(ktr::DialogKind::file, name);
+        qobject_cast<QAction*>(ktr::find_control(*paused.window, QStringLiteral("save_overlay")))->trigger();
+    }
+    auto* action = qobject_cast<QAction*>(ktr::find_control(*paused.window, QString::fromLatin1(item)));
+    for (auto _ : state) {
+        dialogs.queue_answer(ktr::DialogKind::file, name);
+        if (hint) dialogs.queue_answer(ktr::DialogKind::message, QStringLiteral("ok"));
+        action->trigger();
+    }
+}
+void BM_CreateOverlay(benchmark::State& state) { picture_command(state, "save_overlay", "o.JPG", false); }
+void BM_InstallOverlay(benchmark::State& state) { picture_command(state, "get_overlay", "o.JPG", false); }
+void BM_BitmapExport(benchmark::State& state) { picture_command(state, "save_form_bitmap", "w.bmp", true); }
+BENCHMARK(BM_CreateOverlay)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InstallOverlay)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BitmapExport)->Unit(benchmark::kMillisecond);
 
 BENCHMARK(BM_RunLoopUnpaced)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 BENCHMARK(BM_RunLoopOnABusOf1usPerOperation)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
