@@ -1,14 +1,15 @@
 #include "adapter/sweep_recording.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstring>
-#include <fstream>
 #include <iterator>
+#include <new>
 
 namespace ktr {
 namespace {
@@ -175,19 +176,54 @@ std::optional<Recording> parse_recording(const std::vector<std::uint8_t>& file, 
 
 std::optional<Recording> read_recording(const std::string& path, std::string& error)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    // Only a regular file is read, without waiting on a device or a pipe,
+    // and never more than any recording holds.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
         error = "cannot open the recording ";
         error += path;
         error += ": ";
         error += system_error(errno);
         return std::nullopt;
     }
-    const std::vector<std::uint8_t> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) {
-        error = "cannot read the recording ";
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) ||
+        static_cast<std::uint64_t>(info.st_size) > largest_recording) {
+        ::close(fd);
+        error = "cannot replay ";
         error += path;
+        error += S_ISREG(info.st_mode) ? ": it is larger than any recording." : ": it is not a file.";
         return std::nullopt;
+    }
+    std::vector<std::uint8_t> file;
+    try {
+        file.resize(static_cast<std::size_t>(info.st_size));
+    } catch (const std::bad_alloc&) {
+        ::close(fd);
+        error = "cannot replay ";
+        error += path;
+        error += ": there is not enough memory to load it.";
+        return std::nullopt;
+    }
+    std::size_t got = 0;
+    while (got < file.size()) {
+        const ssize_t n = ::read(fd, file.data() + got, file.size() - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        got += static_cast<std::size_t>(n);
+    }
+    const int read_error = errno;
+    ::close(fd);
+    if (got < file.size()) {
+        // A file that shrank while read is parsed as far as it went.
+        if (got == 0 && read_error != 0) {
+            error = "cannot read the recording ";
+            error += path;
+            error += ": ";
+            error += system_error(read_error);
+            return std::nullopt;
+        }
+        file.resize(got);
     }
     std::string why;
     auto recording = parse_recording(file, why);

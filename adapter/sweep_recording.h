@@ -82,9 +82,13 @@ struct Recording {
 // short for the header, another magic or version, a header whose checksum
 // does not hold. Damage after the header is no error: see `damage`.
 std::optional<Recording> parse_recording(const std::vector<std::uint8_t>& file, std::string& error);
+// The most a recording file may hold: a day of sweeps of 500 bytes at 20 a
+// second.
+inline constexpr std::uint64_t largest_recording = std::uint64_t{1} << 30;
+
 // A recording to replay, read once and read-only: nothing, and `error`
-// naming the file, when it cannot be read, is no recording or holds no
-// whole sweep.
+// naming the file, when it is no regular file, cannot be read, is larger
+// than any recording, is no recording or holds no whole sweep.
 std::optional<Recording> read_recording(const std::string& path, std::string& error);
 // One sentence for the user about a damaged recording: where, what, and how
 // many whole sweeps come before it.

@@ -71,7 +71,7 @@ void MainWindow::VScroll4_Change()
 // change and the redraw run as for a drag.
 void MainWindow::marker_to_peak_Click()
 {
-    const auto p = peak_marker_position(*state_);
+    const auto p = peak_marker_position(*state_, plotting_step(form_.value(ctl::HScroll1) * 0.1));
     if (!p) return;
     if (!form_.checked(marker_selector[0]) && !form_.checked(marker_selector[3]))
         form_.set_checked(marker_selector[0], true);
@@ -82,7 +82,8 @@ void MainWindow::marker_to_peak_Click()
 // both markers and their difference shown (d/F).
 void MainWindow::marker_to_next_peak_Click()
 {
-    const auto p = next_peak_marker_position(*state_, form_.value(ctl::HScroll5));
+    const auto p = next_peak_marker_position(*state_, plotting_step(form_.value(ctl::HScroll1) * 0.1),
+                                             form_.value(ctl::HScroll5));
     if (!p) return;
     if (!form_.checked(marker_selector[3])) form_.set_checked(marker_selector[3], true);
     form_.set_value(ctl::HScroll6, *p);

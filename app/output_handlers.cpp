@@ -236,6 +236,15 @@ void MainWindow::Print_screen()
 bool MainWindow::print_page(const QImage& picture)
 {
     QPrinter* printer = CommonDialog1_->chosen_printer();
+    if (printer && printer->outputFormat() == QPrinter::PdfFormat) {
+        // Printing into a file: each page gets its name here, so that a
+        // second Print does not replace the first page.
+        CommonDialog1_->set_file_name(printer->outputFileName());
+        const QString name = CommonDialog1_->show_save(QString::fromLatin1(pdf_file_filter));
+        if (name.isEmpty()) return false;
+        dialog_name_is_trace_ = false;
+        printer->setOutputFileName(name);
+    }
     std::unique_ptr<QPrinter> fallback;
     if (!printer) {
         fallback = std::make_unique<QPrinter>(QPrinter::HighResolution);

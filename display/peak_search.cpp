@@ -19,7 +19,7 @@ struct DrawnPoint {
     double height;
 };
 
-std::vector<DrawnPoint> drawn_points(const InstrumentState& s)
+std::vector<DrawnPoint> drawn_points(const InstrumentState& s, int step)
 {
     std::vector<DrawnPoint> points;
     bool trace_b = false;
@@ -30,10 +30,11 @@ std::vector<DrawnPoint> drawn_points(const InstrumentState& s)
     }
     if (!n || *n < 0) return points;
     const TraceMode mode = trace_mode(trace_b ? s.display_b : s.display_a);
-    const TraceGeometry g = trace_geometry(s);
+    TraceGeometry g = trace_geometry(s);
+    g.step = std::max(1, step);
     const long long last = std::min<long long>(*n, VariantRow::last_index);
-    points.reserve(static_cast<std::size_t>(last + 1));
-    for (long long i = 0; i <= last; ++i) {
+    points.reserve(static_cast<std::size_t>(last / g.step + 1));
+    for (long long i = 0; i <= last; i += g.step) {
         const int k = static_cast<int>(i);
         double value = 0;
         if (trace_b && mode == mode_clear_write) {
@@ -91,14 +92,14 @@ bool any(const std::vector<DrawnPoint>&, std::size_t, int) { return true; }
 
 }  // namespace
 
-std::optional<int> peak_marker_position(const InstrumentState& s)
+std::optional<int> peak_marker_position(const InstrumentState& s, int step)
 {
-    return highest(drawn_points(s), any, 0);
+    return highest(drawn_points(s, step), any, 0);
 }
 
-std::optional<int> next_peak_marker_position(const InstrumentState& s, int from)
+std::optional<int> next_peak_marker_position(const InstrumentState& s, int step, int from)
 {
-    const auto points = drawn_points(s);
+    const auto points = drawn_points(s, step);
     if (auto p = highest(points, far_peak, from)) return p;
     return highest(points, far_enough, from);
 }

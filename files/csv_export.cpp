@@ -116,27 +116,40 @@ std::string trace_csv(const Form& form, InstrumentState& s)
     header(out, "trace B", mode_name(b.mode));
 
     const std::string level_unit = unit.empty() ? std::string("level") : unit;
-    out += "position,frequency_MHz,A_sample,A_";
-    out += level_unit;
-    out += ",B_sample,B_";
-    out += level_unit;
+    out += "position";
+    for (const char* t : {"A", "B"}) {
+        out += ',';
+        out += t;
+        out += "_frequency_MHz,";
+        out += t;
+        out += "_sample,";
+        out += t;
+        out += '_';
+        out += level_unit;
+    }
     out += "\r\n";
 
+    // Each trace is drawn with its own count, so each has its own
+    // frequencies; the rows run to the last cell either trace draws (to the
+    // sweep length when both are blank).
+    const auto last_of = [](const TraceColumns& t) {
+        return t.n ? static_cast<int>(std::min<long long>(*t.n, VariantRow::last_index)) : -1;
+    };
     const double len = s.sweep_len.number();
-    const int last = len >= 0 ? static_cast<int>(std::min<double>(len, VariantRow::last_index)) : -1;
-    // The frequency of a position is where trace A is drawn, or B with A
-    // blank, or the live sweep with both blank.
-    const long long n_axis = a.n ? *a.n : b.n ? *b.n : plotted_count(len);
+    int last = std::max(last_of(a), last_of(b));
+    if (!a.n && !b.n) last = len >= 0 ? static_cast<int>(std::min<double>(len, VariantRow::last_index)) : -1;
     for (int i = 0; i <= last; ++i) {
         append_integer(out, i);
-        out += ',';
-        append_number(out, read_point(sample_point(n_axis, g, i, 0), r, reference, g.h_offset).frequency, 6);
         for (const TraceColumns* t : {&a, &b}) {
-            const auto v = t->sample(i);
+            const bool drawn = t->n && i <= last_of(*t);
             out += ',';
-            if (v) append_number(out, *v, 0);
+            if (drawn) append_number(out, read_point(sample_point(*t->n, g, i, 0), r, reference, g.h_offset).frequency, 6);
+            // NaN for a cell without a sample: its fields stay empty.
+            const double v = drawn ? t->sample(i).value_or(std::nan("")) : std::nan("");
             out += ',';
-            if (v) append_number(out, read_point(sample_point(*t->n, g, i, *v), r, reference, g.h_offset).level, 4);
+            if (!std::isnan(v)) append_number(out, v, 0);
+            out += ',';
+            if (!std::isnan(v)) append_number(out, read_point(sample_point(*t->n, g, i, v), r, reference, g.h_offset).level, 4);
         }
         out += "\r\n";
     }

@@ -9,8 +9,10 @@
 #include <charconv>
 #include <memory>
 #include <optional>
+#include <set>
 
 #include "adapter/port_factory.h"
+#include "app/dialog_service.h"
 #include "app/display_surface.h"
 #include "app/main_window.h"
 #include "files/file_io.h"
@@ -149,8 +151,8 @@ QByteArray png_bytes(const QImage& picture)
 }
 
 // One file through a hidden window of its own. False with `problem` set.
-bool run_one(const std::string& verb, const VerbArgs& v, const std::string& file, std::FILE* out,
-             std::string& problem)
+bool run_one(const std::string& verb, const VerbArgs& v, const std::string& file, const std::string& output,
+             std::FILE* out, std::string& problem, std::vector<std::string>& notes)
 {
     CommandLine options;
     options.access = PortAccess::simulated;
@@ -161,7 +163,14 @@ bool run_one(const std::string& verb, const VerbArgs& v, const std::string& file
         return false;
     }
     MainWindow window(options, std::move(port));
+    // Nobody is there to answer a dialog: any that opens is answered as
+    // cancelled and said on the terminal.
+    window.common_dialog().use_script_answers();
     window.Form_Load();
+    if (window.common_dialog().take_unanswered()) {
+        const auto& shown = window.common_dialog().history();
+        if (!shown.empty()) notes.push_back(shown.back().text.toStdString());
+    }
     if (!window.open_trace_file_named(QString::fromStdString(file), problem)) return false;
     if (verb == "info") {
         print_info(out, file, window);
@@ -169,13 +178,12 @@ bool run_one(const std::string& verb, const VerbArgs& v, const std::string& file
     }
     if (verb == "csv") {
         const std::string csv = window.display_csv();
-        return write_output(output_name(v, file, "csv"), QByteArray(csv.data(), static_cast<qsizetype>(csv.size())),
-                            problem);
+        return write_output(output, QByteArray(csv.data(), static_cast<qsizetype>(csv.size())), problem);
     }
     QImage picture = window.display().image().convertToFormat(QImage::Format_RGB32);
     if (v.scale > 1)
         picture = picture.scaled(picture.size() * v.scale, Qt::IgnoreAspectRatio, Qt::FastTransformation);
-    return write_output(output_name(v, file, "png"), png_bytes(picture), problem);
+    return write_output(output, png_bytes(picture), problem);
 }
 
 }  // namespace
@@ -195,9 +203,27 @@ int run_file_verb_in_app(const std::string& verb, const std::vector<std::string>
         return 2;
     }
     int status = 0;
+    // Two inputs of the same name would write one output; the second is
+    // refused rather than replacing the first.
+    std::set<QString> written;
     for (const std::string& file : v->files) {
         std::string problem;
-        if (!run_one(verb, *v, file, out, problem)) {
+        std::vector<std::string> notes;
+        std::string output;
+        if (verb != "info") {
+            output = output_name(*v, file, verb == "csv" ? "csv" : "png");
+            const QString key = QFileInfo(QString::fromStdString(output)).absoluteFilePath();
+            if (!written.insert(key).second) {
+                std::fprintf(errors, "ktr58 %s: %s: not written: %s was written from an earlier file\n",
+                             verb.c_str(), file.c_str(), output.c_str());
+                status = 1;
+                continue;
+            }
+        }
+        const bool done = run_one(verb, *v, file, output, out, problem, notes);
+        for (const std::string& note : notes)
+            std::fprintf(errors, "ktr58 %s: %s: note: %s\n", verb.c_str(), file.c_str(), note.c_str());
+        if (!done) {
             std::fprintf(errors, "ktr58 %s: %s: %s\n", verb.c_str(), file.c_str(), problem.c_str());
             status = 1;
         }

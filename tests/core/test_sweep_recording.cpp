@@ -4,6 +4,7 @@
 
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -13,6 +14,8 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -244,6 +247,15 @@ TEST(SweepRecording, ReadingForAReplayNamesTheFileAndWantsAWholeSweep)
     const auto read = ktr::read_recording(folder.file("four.ktrec"), error);
     ASSERT_TRUE(read) << error;
     EXPECT_EQ(read->sweeps.size(), 4u);
+
+    // What is no file is refused at once: a pipe without a writer would
+    // wait for ever, a device like /dev/zero never ends.
+    ASSERT_EQ(::mkfifo(folder.file("pipe").c_str(), 0600), 0);
+    for (const std::string& not_a_file : {folder.file("pipe"), std::string("/dev/zero"), folder.file("")}) {
+        error.clear();
+        EXPECT_FALSE(ktr::read_recording(not_a_file, error)) << not_a_file;
+        EXPECT_TRUE(contains(error, "it is not a file")) << error;
+    }
 }
 
 TEST(SweepRecorder, WritesTheHeaderAndOneRecordPerSweepAtTheirTimes)

@@ -84,7 +84,7 @@ protected:
     {
         s().sweep_len = ktr::Variant::int16(500);
         s().stored_a_n = ktr::Variant::int16(500);
-        s().stored_b_n = 500;
+        s().stored_b_n = 450;  // B drawn with another count than A
         for (int i = 0; i <= 500; ++i) {
             s().stored_a[i] = ktr::Cell::int16(static_cast<std::int16_t>(i % 181));
             s().stored_b[i] = ktr::Cell::int16(static_cast<std::int16_t>(180 - i % 181));
@@ -129,8 +129,8 @@ TEST_F(FileVerbs, EachSampleReadsWhatAMarkerAndALevelLineReadWhereItIsDrawn)
         std::string columns;
         const auto rows = data_rows(window().display_csv(), &columns);
         ASSERT_EQ(rows.size(), 501u);
-        EXPECT_EQ(columns, c.dbmv ? "position,frequency_MHz,A_sample,A_dBmv,B_sample,B_dBmv"
-                                  : "position,frequency_MHz,A_sample,A_dBm,B_sample,B_dBm");
+        const std::string unit = c.dbmv ? "dBmv" : "dBm";
+        EXPECT_EQ(columns, "position,A_frequency_MHz,A_sample,A_" + unit + ",B_frequency_MHz,B_sample,B_" + unit);
         EXPECT_EQ(rows[7][2], "") << "an unset cell stays empty";
         EXPECT_EQ(rows[7][3], "");
         // Samples drawn exactly on a bar position of marker 1 and of level
@@ -143,21 +143,24 @@ TEST_F(FileVerbs, EachSampleReadsWhatAMarkerAndALevelLineReadWhereItIsDrawn)
         const double units_per_db = c.two_db ? 16 : 3.2;
         int frequencies = 0, levels = 0;
         for (const auto& row : rows) {
-            const auto freq = number(row[1]);
-            const auto level = number(row[3]);
-            if (!freq || !level) continue;
-            const double p = (*freq - start) * 1000 / span;
-            const double q = 241 - (reference - offset - *level) * units_per_db;
-            if (frequencies < 5 && std::fabs(p - std::round(p)) < 1e-4 && p >= -50 && p <= 1050) {
-                set("HScroll5", static_cast<int>(std::round(p)));
-                EXPECT_EQ(readout("Label39"), ktr::format_mask(*freq, s().freq_format.to_text()))
-                    << "position " << row[0];
-                ++frequencies;
-            }
-            if (levels < 5 && std::fabs(q - std::round(q)) < 1e-4 && q >= 0 && q <= 256) {
-                set("HScroll3", static_cast<int>(std::round(q)));
-                EXPECT_EQ(readout("Label43"), ktr::format_mask(*level, ktr::mask_level)) << "position " << row[0];
-                ++levels;
+            for (std::size_t t : {0u, 1u}) {  // trace A's three fields, then B's
+                const auto freq = number(row[1 + 3 * t]);
+                const auto level = number(row[3 + 3 * t]);
+                if (!freq || !level) continue;
+                const double p = (*freq - start) * 1000 / span;
+                const double q = 241 - (reference - offset - *level) * units_per_db;
+                if (frequencies < 10 && std::fabs(p - std::round(p)) < 1e-4 && p >= -50 && p <= 1050) {
+                    set("HScroll5", static_cast<int>(std::round(p)));
+                    EXPECT_EQ(readout("Label39"), ktr::format_mask(*freq, s().freq_format.to_text()))
+                        << "position " << row[0] << " of trace " << t;
+                    ++frequencies;
+                }
+                if (levels < 10 && std::fabs(q - std::round(q)) < 1e-4 && q >= 0 && q <= 256) {
+                    set("HScroll3", static_cast<int>(std::round(q)));
+                    EXPECT_EQ(readout("Label43"), ktr::format_mask(*level, ktr::mask_level))
+                        << "position " << row[0] << " of trace " << t;
+                    ++levels;
+                }
             }
         }
         EXPECT_GE(frequencies, 3) << "no sample lay on a marker position";
@@ -175,21 +178,26 @@ TEST_F(FileVerbs, TheCsvParsesBackAsNumbersWithTheSettingsAbove)
                              "# trace A: VIEW\r\n", "# trace B: MAX HOLD\r\n", "# reference level: 0 dBm\r\n"})
         EXPECT_NE(csv.find(line), std::string::npos) << line;
     const auto rows = data_rows(csv);
-    ASSERT_EQ(rows.size(), 501u);
+    ASSERT_EQ(rows.size(), 501u) << "to A's last cell; B's memory ends at 450";
     for (std::size_t i = 0; i < rows.size(); ++i) {
-        ASSERT_EQ(rows[i].size(), 6u) << i;
+        ASSERT_EQ(rows[i].size(), 7u) << i;
         EXPECT_EQ(number(rows[i][0]), static_cast<double>(i));
-        for (int f = 1; f < 6; ++f)
-            if (i != 7 || f > 3) {
-                EXPECT_TRUE(number(rows[i][static_cast<std::size_t>(f)])) << i << "," << f;
-            }
+        for (std::size_t f = 1; f < 7; ++f) {
+            const bool unset_a = i == 7 && (f == 2 || f == 3);
+            const bool past_b = i > 450 && f >= 4;
+            EXPECT_EQ(number(rows[i][f]).has_value(), !unset_a && !past_b) << i << "," << f;
+        }
     }
     EXPECT_EQ(rows[10][2], "10");
-    EXPECT_EQ(rows[10][4], "170");
-    // The frequency climbs evenly across the positions.
-    const double step = *number(rows[1][1]) - *number(rows[0][1]);
-    EXPECT_GT(step, 0);
-    EXPECT_NEAR(*number(rows[500][1]) - *number(rows[0][1]), 500 * step, 1e-4);
+    EXPECT_EQ(rows[10][5], "170");
+    // Each trace's frequency climbs evenly across its own count: A over 500
+    // cells, B over 450, both from the same left margin.
+    const double step_a = *number(rows[1][1]) - *number(rows[0][1]);
+    const double step_b = *number(rows[1][4]) - *number(rows[0][4]);
+    EXPECT_GT(step_a, 0);
+    EXPECT_NEAR(step_b / step_a, 500.0 / 450.0, 1e-4);
+    EXPECT_NEAR(*number(rows[500][1]) - *number(rows[0][1]), 500 * step_a, 1e-4);
+    EXPECT_NEAR(*number(rows[450][4]) - *number(rows[0][4]), 450 * step_b, 1e-4);
 }
 
 TEST_F(FileVerbs, SavingTheCsvLeavesTheFileNameAndCaption)
@@ -272,6 +280,28 @@ TEST_F(FileVerbs, ManyFilesGoOnPastOneThatCannotBeRead)
                              "  trace A:         VIEW when saved, 500 samples\n",
                              "  trace B:         MAX HOLD when saved, 501 samples\n"})
         EXPECT_NE(listed.find(line), std::string::npos) << line << listed;
+
+    // Two inputs of one name into one folder: the second is refused, not
+    // written over the first.
+    QDir().mkpath(path("a"));
+    QDir().mkpath(path("out"));
+    ASSERT_TRUE(QFile::copy(path("good.trc"), path("a/good.trc")));
+    std::FILE* twice = std::tmpfile();
+    EXPECT_EQ(ktr::run_file_verb_in_app("csv", {files[2], path("a/good.trc").toStdString(), "-o",
+                                                path("out").toStdString()},
+                                        out, twice),
+              1);
+    EXPECT_NE(text_of(twice).find("a/good.trc: not written"), std::string::npos) << text_of(twice);
+    std::fclose(twice);
+
+    // A defaults file that cannot be read is said, and the work goes on
+    // rather than waiting on a message nobody can answer.
+    QDir().mkpath(path("default.dat"));
+    std::FILE* noted = std::tmpfile();
+    EXPECT_EQ(ktr::run_file_verb_in_app("info", {files[2]}, out, noted), 0);
+    EXPECT_NE(text_of(noted).find("note: Cannot open default.dat: it is a folder."), std::string::npos)
+        << text_of(noted);
+    std::fclose(noted);
 
     EXPECT_EQ(ktr::run_file_verb_in_app("png", {}, out, errors), 2);
     EXPECT_EQ(ktr::run_file_verb_in_app("png", {files[2], "--scale", "0"}, out, errors), 2);

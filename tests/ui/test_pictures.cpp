@@ -426,10 +426,12 @@ TEST_F(Pictures, PrintingWritesOnePageIntoThePdfChosenAndRedrawsWithTheFocusOnRu
     window().show();
     click("RUN_BUTTON");
     ASSERT_TRUE(process_until(5000, [&] { return window().sweeps_captured() >= 1; }));
+    answer(DialogKind::file, path("page.pdf"));
     answer(DialogKind::message, QStringLiteral("ok"));
     const auto from = dialogs();
     click("print_form");
-    EXPECT_EQ(dialogs_since(from), QStringList{QStringLiteral("message:TELVO HINT")});
+    EXPECT_EQ(dialogs_since(from), (QStringList{QStringLiteral("file:"), QStringLiteral("message:TELVO HINT")}));
+    EXPECT_EQ(window().common_dialog().history()[from].filter, QStringLiteral("PDF FILES (*.pdf) | *.pdf"));
     const auto pdf = bytes_of(path("page.pdf"));
     ASSERT_GT(pdf.size(), 100u);
     const std::string text(pdf.begin(), pdf.end());
@@ -444,6 +446,18 @@ TEST_F(Pictures, PrintingWritesOnePageIntoThePdfChosenAndRedrawsWithTheFocusOnRu
     process_for(200);
     EXPECT_EQ(window().sweeps_captured(), sweeps) << "no sweep until RUN";
     click("STOP_BUTTON");
+
+    // A second page gets a name of its own: the first stays as it was.
+    answer(DialogKind::file, path("second.pdf"));
+    answer(DialogKind::message, QStringLiteral("ok"));
+    click("print_form");
+    EXPECT_TRUE(QFile::exists(path("second.pdf")));
+    EXPECT_TRUE(bytes_of(path("page.pdf")) == pdf);
+    // A cancelled name prints nothing and shows no hint.
+    answer(DialogKind::file, QStringLiteral("cancel"));
+    const auto cancelled = dialogs();
+    click("print_form");
+    EXPECT_EQ(dialogs_since(cancelled), QStringList{QStringLiteral("file:")});
 }
 
 TEST_F(Pictures, WithoutAPrinterThePageIsOfferedAsAPdfFile)
