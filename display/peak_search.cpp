@@ -29,22 +29,14 @@ std::vector<DrawnPoint> drawn_points(const InstrumentState& s, int step)
         n = drawn_count(s, true);
     }
     if (!n || *n < 0) return points;
-    const TraceMode mode = trace_mode(trace_b ? s.display_b : s.display_a);
     TraceGeometry g = trace_geometry(s);
     g.step = std::max(1, step);
     const long long last = std::min<long long>(*n, VariantRow::last_index);
     points.reserve(static_cast<std::size_t>(last / g.step + 1));
     for (long long i = 0; i <= last; i += g.step) {
-        const int k = static_cast<int>(i);
-        double value = 0;
-        if (trace_b && mode == mode_clear_write) {
-            value = s.trace_b[k];
-        } else {
-            const Cell& c = trace_b ? s.stored_b[k] : mode == mode_clear_write ? s.trace_a[k] : s.stored_a[k];
-            if (c.is_unset()) continue;
-            value = c.number();
-        }
-        const ScalePoint at = sample_point(*n, g, static_cast<double>(i), value);
+        const auto value = drawn_sample(s, trace_b, static_cast<int>(i));
+        if (!value) continue;
+        const ScalePoint at = sample_point(*n, g, static_cast<double>(i), *value);
         if (!std::isfinite(at.x) || !std::isfinite(at.y)) continue;
         const double p = std::clamp(std::round(at.x - g.h_offset), -50.0, 1050.0);  // the bar's ends
         points.push_back({static_cast<int>(p), at.y});

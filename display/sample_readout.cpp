@@ -37,4 +37,14 @@ std::optional<long long> drawn_count(const InstrumentState& s, bool trace_b)
     return plotted_count(count);
 }
 
+std::optional<double> drawn_sample(const InstrumentState& s, bool trace_b, int i)
+{
+    const TraceMode mode = trace_mode(trace_b ? s.display_b : s.display_a);
+    if (mode == mode_blank) return std::nullopt;
+    if (trace_b && mode == mode_clear_write) return s.trace_b[i];
+    const Cell& c = trace_b ? s.stored_b[i] : mode == mode_clear_write ? s.trace_a[i] : s.stored_a[i];
+    if (c.is_unset()) return std::nullopt;
+    return c.number();
+}
+
 }  // namespace ktr

@@ -27,4 +27,9 @@ SampleReading read_point(const ScalePoint& at, const RedrawReadings& r, double r
 // The count the redraw plots trace A (or B) with in its mode; none for BLANK.
 std::optional<long long> drawn_count(const InstrumentState& s, bool trace_b);
 
+// The value of cell i (0 to the rows' last) of the row trace A (or B) shows
+// in its mode: the live row in CLEAR-WRITE, the memory otherwise; none for
+// BLANK or an unset cell.
+std::optional<double> drawn_sample(const InstrumentState& s, bool trace_b, int i);
+
 }  // namespace ktr

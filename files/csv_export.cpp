@@ -12,18 +12,6 @@
 namespace ktr {
 namespace {
 
-const char* mode_name(TraceMode mode)
-{
-    switch (mode) {
-    case mode_clear_write: return "CLEAR-WRITE";
-    case mode_min_hold: return "MIN HOLD";
-    case mode_max_hold: return "MAX HOLD";
-    case mode_view: return "VIEW";
-    case mode_blank: return "BLANK";
-    }
-    return "BLANK";
-}
-
 // A number with a fixed count of decimals and a "." whatever the locale.
 void append_number(std::string& out, double v, int decimals)
 {
@@ -59,32 +47,16 @@ void header(std::string& out, const char* name, std::string_view text)
     out += "\r\n";
 }
 
-// One trace's columns: the row it shows and the count it is plotted with.
+// One trace's columns: its mode and the count it is plotted with.
 struct TraceColumns {
-    std::optional<long long> n;
+    bool trace_b;
     TraceMode mode;
-    const VariantRow* cells = nullptr;  // A's rows and B's memory
-    const IntRow* live_b = nullptr;     // B in CLEAR-WRITE
-
-    std::optional<double> sample(int i) const
-    {
-        if (!n) return std::nullopt;
-        if (live_b) return (*live_b)[i];
-        const Cell& c = (*cells)[i];
-        if (c.is_unset()) return std::nullopt;
-        return c.number();
-    }
+    std::optional<long long> n;
 };
 
 TraceColumns columns_of(const InstrumentState& s, bool trace_b)
 {
-    TraceColumns t;
-    t.mode = trace_mode(trace_b ? s.display_b : s.display_a);
-    t.n = drawn_count(s, trace_b);
-    if (!trace_b) t.cells = t.mode == mode_clear_write ? &s.trace_a : &s.stored_a;
-    else if (t.mode == mode_clear_write) t.live_b = &s.trace_b;
-    else t.cells = &s.stored_b;
-    return t;
+    return {trace_b, trace_mode(trace_b ? s.display_b : s.display_a), drawn_count(s, trace_b)};
 }
 
 }  // namespace
@@ -112,8 +84,8 @@ std::string trace_csv(const Form& form, InstrumentState& s)
     level += unit;
     header(out, "reference level", level);
     header(out, "dB/div", s.setup.two_db_per_div != 0 ? "2" : "10");
-    header(out, "trace A", mode_name(a.mode));
-    header(out, "trace B", mode_name(b.mode));
+    header(out, "trace A", trace_mode_name(a.mode));
+    header(out, "trace B", trace_mode_name(b.mode));
 
     const std::string level_unit = unit.empty() ? std::string("level") : unit;
     out += "position";
@@ -145,7 +117,7 @@ std::string trace_csv(const Form& form, InstrumentState& s)
             out += ',';
             if (drawn) append_number(out, read_point(sample_point(*t->n, g, i, 0), r, reference, g.h_offset).frequency, 6);
             // NaN for a cell without a sample: its fields stay empty.
-            const double v = drawn ? t->sample(i).value_or(std::nan("")) : std::nan("");
+            const double v = drawn ? drawn_sample(s, t->trace_b, i).value_or(std::nan("")) : std::nan("");
             out += ',';
             if (!std::isnan(v)) append_number(out, v, 0);
             out += ',';

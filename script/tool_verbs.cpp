@@ -84,18 +84,6 @@ std::string output_name(const VerbArgs& v, const std::string& file, const char* 
     return v.output;
 }
 
-std::string mode_text(const Variant& code)
-{
-    switch (trace_mode(code)) {
-    case mode_clear_write: return "CLEAR-WRITE";
-    case mode_min_hold: return "MIN HOLD";
-    case mode_max_hold: return "MAX HOLD";
-    case mode_view: return "VIEW";
-    case mode_blank: break;
-    }
-    return "BLANK";
-}
-
 int set_cells(const VariantRow& row, double len)
 {
     int n = 0;
@@ -129,9 +117,9 @@ void print_info(std::FILE* out, const std::string& file, MainWindow& w)
     std::fprintf(out, "  sweep length:    %s\n", s.sweep_len.to_text().c_str());
     // Open shows trace A in VIEW whatever mode it was saved in.
     std::fprintf(out, "  trace A:         %s when saved, %d samples\n",
-                 mode_text(Variant::int16(s.setup.display_a)).c_str(), set_cells(s.stored_a, s.sweep_len.number()));
+                 trace_mode_name(trace_mode(Variant::int16(s.setup.display_a))), set_cells(s.stored_a, s.sweep_len.number()));
     std::fprintf(out, "  trace B:         %s when saved, %d samples\n",
-                 mode_text(Variant::int16(s.setup.display_b)).c_str(), set_cells(s.stored_b, s.sweep_len.number()));
+                 trace_mode_name(trace_mode(Variant::int16(s.setup.display_b))), set_cells(s.stored_b, s.sweep_len.number()));
     std::fprintf(out, "  markers:         %d, %d (bar positions)\n", f.value(ctl::HScroll5), f.value(ctl::HScroll6));
     std::fprintf(out, "  level lines:     %d, %d (bar positions)\n", f.value(ctl::HScroll3), f.value(ctl::HScroll7));
 }

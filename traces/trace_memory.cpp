@@ -34,6 +34,18 @@ TraceMode trace_mode(const Variant& code)
     return mode_blank;
 }
 
+const char* trace_mode_name(TraceMode mode)
+{
+    switch (mode) {
+    case mode_clear_write: return "CLEAR-WRITE";
+    case mode_min_hold: return "MIN HOLD";
+    case mode_max_hold: return "MAX HOLD";
+    case mode_view: return "VIEW";
+    case mode_blank: break;
+    }
+    return "BLANK";
+}
+
 void Store_traces(InstrumentState& s)
 {
     const double sweep_len = s.sweep_len.number();

@@ -10,6 +10,9 @@ namespace ktr {
 // included) is BLANK.
 TraceMode trace_mode(const Variant& code);
 
+// The mode as its button says it: "CLEAR-WRITE", "MAX HOLD", ...
+const char* trace_mode_name(TraceMode mode);
+
 // Updates trace A, then trace B, from the sweep just captured into
 // sweep_raw, trace_a and trace_b. Every loop runs from 0 up to and including
 // its bound, and never beyond the rows' last cell.

@@ -23,6 +23,7 @@
 #include "adapter/sweep_recording.h"
 #include "fake_ports.h"
 #include "state/command_line.h"
+#include "file_size_limit.h"
 
 namespace {
 
@@ -298,29 +299,6 @@ TEST(SweepRecorder, APathItCannotWriteRecordsNothingAndSaysWhy)
     EXPECT_FALSE(recorder.append(sweep_bytes(3, 1), SimClock::now(), error));
     EXPECT_TRUE(recorder.path().empty()) << "nothing of the failed start is kept";
 }
-
-// A file size limit stands for a disk that fills up: the write that would
-// pass it is cut short, the next one fails.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        previous_signal_ = ::signal(SIGXFSZ, SIG_IGN);
-        ::getrlimit(RLIMIT_FSIZE, &previous_);
-        rlimit limit = previous_;
-        limit.rlim_cur = bytes;
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        ::setrlimit(RLIMIT_FSIZE, &previous_);
-        ::signal(SIGXFSZ, previous_signal_);
-    }
-
-private:
-    rlimit previous_{};
-    void (*previous_signal_)(int) = nullptr;
-};
 
 TEST(SweepRecorder, AFullDiskStopsTheRecordingAndKeepsTheWholeSweepsWritten)
 {

@@ -19,6 +19,7 @@
 #include "adapter/sweep_recording.h"
 #include "app/dialog_service.h"
 #include "window_fixture.h"
+#include "../core/file_size_limit.h"
 
 namespace {
 
@@ -244,28 +245,6 @@ TEST_F(Recording, APathThatCannotBeWrittenGivesAMessageAndRecordsNothing)
     EXPECT_FALSE(QFile::exists(where));
     EXPECT_EQ(messages_titled("Record sweeps").size(), 1u);
 }
-
-// A file size limit stands for a disk that fills up.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        previous_signal_ = ::signal(SIGXFSZ, SIG_IGN);
-        ::getrlimit(RLIMIT_FSIZE, &previous_);
-        rlimit limit = previous_;
-        limit.rlim_cur = bytes;
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        ::setrlimit(RLIMIT_FSIZE, &previous_);
-        ::signal(SIGXFSZ, previous_signal_);
-    }
-
-private:
-    rlimit previous_{};
-    void (*previous_signal_)(int) = nullptr;
-};
 
 TEST_F(Recording, ADiskThatFillsUpStopsTheRecordingWithOneMessageAndKeepsWhatWasWritten)
 {
