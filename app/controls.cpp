@@ -150,6 +150,22 @@ void ListCombo::set_text(const QString& text)
     setEditText(text);
 }
 
+void ListCombo::show_state(const QStringList& items, int index, const QString& text)
+{
+    QStringList shown;
+    for (int i = 0; i < count(); ++i) shown << itemText(i);
+    if (shown == items && list_index() == index && currentText() == text) return;
+    const QSignalBlocker quiet(this);
+    const QSignalBlocker quiet_edit(lineEdit());
+    if (shown != items) {
+        clear();
+        addItems(items);
+    }
+    typed_ = index < 0 && !text.isEmpty();
+    setCurrentIndex(index);
+    setEditText(text);
+}
+
 Swatch::Swatch(QWidget* parent, std::int32_t fill_rgb) : QWidget(parent), fill_(fill_rgb) {}
 
 void Swatch::set_fill_rgb(std::int32_t rgb)

@@ -81,6 +81,9 @@ public:
     // -1 clears the selection and the text.
     void set_list_index(int index);
     void set_text(const QString& text);
+    // Shows the list as the program holds it (its items, the position, -1
+    // for none or a typed text, and the text), emitting nothing.
+    void show_state(const QStringList& items, int index, const QString& text);
 
 signals:
     void list_index_set(int index);

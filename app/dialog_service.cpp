@@ -10,17 +10,6 @@
 
 namespace ktr {
 
-const char* dialog_kind_name(DialogKind kind)
-{
-    switch (kind) {
-    case DialogKind::file: return "file";
-    case DialogKind::message: return "message";
-    case DialogKind::color: return "color";
-    case DialogKind::printer: return "printer";
-    }
-    return "file";
-}
-
 QString qt_name_filter(const QString& program_filter)
 {
     const QStringList parts = program_filter.split(QLatin1Char('|'));
@@ -30,206 +19,58 @@ QString qt_name_filter(const QString& program_filter)
     return filters.join(QLatin1String(";;"));
 }
 
-CommonDialog::CommonDialog(QWidget* owner) : QObject(owner), owner_(owner)
+QString CommonDialog::ask_file(bool save, const QString& filter, int filter_index, const QString& title)
 {
-    setObjectName(QStringLiteral("CommonDialog1"));
+    const QStringList filters = qt_name_filter(filter).split(QLatin1String(";;"));
+    QString selected_filter = filters.value(std::max(0, filter_index - 1));
+    const QString all = filters.join(QLatin1String(";;"));
+    return save ? QFileDialog::getSaveFileName(owner_, title, file_name(), all, &selected_filter)
+                : QFileDialog::getOpenFileName(owner_, title, file_name(), all, &selected_filter);
 }
 
-CommonDialog::~CommonDialog() = default;
-
-namespace {
-
-// A printer set up as `from` is, for a dialog to change without touching
-// the one in use until the user confirms.
-std::unique_ptr<QPrinter> printer_like(const QPrinter* from)
+std::optional<std::int32_t> CommonDialog::ask_colour(std::optional<std::int32_t> start)
 {
-    auto p = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    if (!from) return p;
-    if (from->outputFormat() == QPrinter::PdfFormat) {
-        p->setOutputFormat(QPrinter::PdfFormat);
-        p->setOutputFileName(from->outputFileName());
+    const QColor c = QColorDialog::getColor(start ? colour_from_rgb(*start) : QColor(Qt::black), owner_);
+    if (!c.isValid()) return std::nullopt;
+    return rgb_from_colour(c);
+}
+
+bool CommonDialog::ask_printer(QPrinter& printer, const QString& title)
+{
+    QPrintDialog dialog(&printer, owner_);
+    dialog.setWindowTitle(title);
+    // One page, nothing to select from: the printer, its settings and
+    // printing to a file.
+    dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize);
+    return dialog.exec() == QDialog::Accepted;
+}
+
+MessageReply CommonDialog::ask_message(const QString& text, const QString& title, MessageButtons buttons,
+                                       MessageIcon icon, MessageReply fallback)
+{
+    QMessageBox box(owner_);
+    box.setWindowTitle(title);
+    box.setText(text);
+    box.setIcon(icon == MessageIcon::question   ? QMessageBox::Question
+                : icon == MessageIcon::warning  ? QMessageBox::Warning
+                : icon == MessageIcon::critical ? QMessageBox::Critical
+                                                : QMessageBox::Information);
+    if (buttons == MessageButtons::ok) {
+        box.setStandardButtons(QMessageBox::Ok);
+    } else if (buttons == MessageButtons::yes_no) {
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        box.setDefaultButton(QMessageBox::Yes);
+        box.setEscapeButton(QMessageBox::No);
     } else {
-        p->setPrinterName(from->printerName());
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        box.setDefaultButton(QMessageBox::Yes);
+        box.setEscapeButton(QMessageBox::Cancel);
     }
-    p->setPageLayout(from->pageLayout());
-    p->setColorMode(from->colorMode());
-    p->setCopyCount(from->copyCount());
-    p->setDuplex(from->duplex());
-    return p;
-}
-
-}  // namespace
-
-void CommonDialog::queue_answer(DialogKind kind, const QString& answer)
-{
-    answers_.emplace_back(kind, answer);
-}
-
-std::optional<QString> CommonDialog::take_unanswered()
-{
-    auto u = unanswered_;
-    unanswered_.reset();
-    return u;
-}
-
-std::optional<QString> CommonDialog::next_answer(DialogKind kind, const DialogRecord& shown)
-{
-    for (auto it = answers_.begin(); it != answers_.end(); ++it) {
-        if (it->first == kind) {
-            QString a = it->second;
-            answers_.erase(it);
-            return a;
-        }
-    }
-    if (!unanswered_) {
-        unanswered_ = QStringLiteral("%1 dialog \"%2\" opened with no answer queued")
-                          .arg(QLatin1String(dialog_kind_name(kind)),
-                               shown.title.isEmpty() ? shown.text : shown.title);
-    }
-    return std::nullopt;
-}
-
-QString CommonDialog::show_file(bool save, const QString& filter, int filter_index, const QString& title)
-{
-    const OpenDialog open(*this);
-    DialogRecord rec{DialogKind::file, title, save ? QStringLiteral("save") : QStringLiteral("open"), {}, filter, {}};
-    QString chosen;
-    if (scripted_) {
-        const auto a = next_answer(DialogKind::file, rec);
-        if (a && *a != QLatin1String("cancel")) chosen = *a;
-    } else {
-        const QStringList filters = qt_name_filter(filter).split(QLatin1String(";;"));
-        const QString selected = filters.value(std::max(0, filter_index - 1));
-        QString selected_filter = selected;
-        chosen = save ? QFileDialog::getSaveFileName(owner_, title, file_name_, filters.join(QLatin1String(";;")),
-                                                     &selected_filter)
-                      : QFileDialog::getOpenFileName(owner_, title, file_name_, filters.join(QLatin1String(";;")),
-                                                     &selected_filter);
-    }
-    rec.answer = chosen.isEmpty() ? QStringLiteral("cancel") : chosen;
-    history_.push_back(rec);
-    if (!chosen.isEmpty()) file_name_ = chosen;
-    return chosen;
-}
-
-QString CommonDialog::show_open(const QString& filter, int filter_index, const QString& title)
-{
-    return show_file(false, filter, filter_index, title);
-}
-
-QString CommonDialog::show_save(const QString& filter, const QString& title)
-{
-    return show_file(true, filter, 1, title);
-}
-
-std::optional<std::int32_t> CommonDialog::show_color()
-{
-    const OpenDialog open(*this);
-    DialogRecord rec{DialogKind::color, {}, {}, {}, {}, {}};
-    std::optional<std::int32_t> chosen;
-    if (scripted_) {
-        const auto a = next_answer(DialogKind::color, rec);
-        if (a && *a != QLatin1String("cancel")) {
-            bool ok = false;
-            const long long v = a->startsWith(QLatin1String("0x"), Qt::CaseInsensitive)
-                                    ? a->mid(2).toLongLong(&ok, 16)
-                                    : a->toLongLong(&ok, 10);
-            if (ok && v >= 0 && v <= 0xFFFFFF) chosen = static_cast<std::int32_t>(v);
-        }
-    } else {
-        const QColor start = last_colour_ ? colour_from_rgb(*last_colour_) : QColor(Qt::black);
-        const QColor c = QColorDialog::getColor(start, owner_);
-        if (c.isValid()) chosen = rgb_from_colour(c);
-    }
-    if (chosen) last_colour_ = chosen;
-    rec.answer = chosen ? QStringLiteral("0x") + QString::number(*chosen, 16).toUpper().rightJustified(8, QLatin1Char('0'))
-                        : QStringLiteral("cancel");
-    history_.push_back(rec);
-    return chosen;
-}
-
-bool CommonDialog::show_printer(const QString& title)
-{
-    const OpenDialog open(*this);
-    DialogRecord rec{DialogKind::printer, title, {}, {}, {}, {}};
-    auto chosen = printer_like(printer_.get());
-    bool ok = false;
-    if (scripted_) {
-        const auto a = next_answer(DialogKind::printer, rec);
-        if (a && a->startsWith(QLatin1String("pdf:")) && a->size() > 4) {
-            chosen->setOutputFormat(QPrinter::PdfFormat);
-            chosen->setOutputFileName(a->mid(4));
-            ok = true;
-        } else {
-            ok = a && *a == QLatin1String("ok");
-        }
-        rec.answer = ok ? *a : QStringLiteral("cancel");
-    } else {
-        QPrintDialog dialog(chosen.get(), owner_);
-        dialog.setWindowTitle(title);
-        // One page, nothing to select from: the printer, its settings and
-        // printing to a file.
-        dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize);
-        ok = dialog.exec() == QDialog::Accepted;
-        rec.answer = ok ? QStringLiteral("ok") : QStringLiteral("cancel");
-    }
-    if (ok) printer_ = std::move(chosen);
-    history_.push_back(rec);
-    return ok;
-}
-
-MessageReply CommonDialog::message(const QString& text, const QString& title, MessageButtons buttons,
-                                   MessageIcon icon)
-{
-    const OpenDialog open(*this);
-    DialogRecord rec{DialogKind::message, title, text, {}, {}, {}};
-    rec.buttons = buttons == MessageButtons::ok       ? QStringList{QStringLiteral("ok")}
-                  : buttons == MessageButtons::yes_no ? QStringList{QStringLiteral("yes"), QStringLiteral("no")}
-                                                      : QStringList{QStringLiteral("yes"), QStringLiteral("no"),
-                                                                    QStringLiteral("cancel")};
-    const MessageReply fallback = buttons == MessageButtons::ok       ? MessageReply::ok
-                                  : buttons == MessageButtons::yes_no ? MessageReply::no
-                                                                      : MessageReply::cancel;
-    MessageReply reply = fallback;
-    if (scripted_) {
-        const auto a = next_answer(DialogKind::message, rec);
-        if (a && rec.buttons.contains(*a)) {
-            reply = *a == QLatin1String("yes") ? MessageReply::yes
-                    : *a == QLatin1String("no") ? MessageReply::no
-                    : *a == QLatin1String("ok") ? MessageReply::ok
-                                                : MessageReply::cancel;
-        }
-    } else {
-        QMessageBox box(owner_);
-        box.setWindowTitle(title);
-        box.setText(text);
-        box.setIcon(icon == MessageIcon::question ? QMessageBox::Question
-                    : icon == MessageIcon::warning ? QMessageBox::Warning
-                    : icon == MessageIcon::critical ? QMessageBox::Critical
-                                                    : QMessageBox::Information);
-        if (buttons == MessageButtons::ok) {
-            box.setStandardButtons(QMessageBox::Ok);
-        } else if (buttons == MessageButtons::yes_no) {
-            box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
-            box.setDefaultButton(QMessageBox::Yes);
-            box.setEscapeButton(QMessageBox::No);
-        } else {
-            box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
-            box.setDefaultButton(QMessageBox::Yes);
-            box.setEscapeButton(QMessageBox::Cancel);
-        }
-        const int r = box.exec();
-        reply = r == QMessageBox::Yes ? MessageReply::yes
-                : r == QMessageBox::No ? MessageReply::no
-                : r == QMessageBox::Ok ? MessageReply::ok
-                                       : fallback;
-    }
-    rec.answer = reply == MessageReply::yes ? QStringLiteral("yes")
-                 : reply == MessageReply::no ? QStringLiteral("no")
-                 : reply == MessageReply::ok ? QStringLiteral("ok")
-                                             : QStringLiteral("cancel");
-    history_.push_back(rec);
-    return reply;
+    const int r = box.exec();
+    return r == QMessageBox::Yes  ? MessageReply::yes
+           : r == QMessageBox::No ? MessageReply::no
+           : r == QMessageBox::Ok ? MessageReply::ok
+                                  : fallback;
 }
 
 }  // namespace ktr

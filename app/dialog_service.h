@@ -1,115 +1,30 @@
-// The window's one common dialog: every file, colour and printer dialog and
-// every message box of the program goes through it. When a script drives the
-// program, the answers come from a queue instead of a person.
+// The window's common dialog: the program's dialogs (instrument/dialogs.h)
+// answered by a person through Qt's file, colour and printer dialogs and
+// message boxes, until a script takes over the answers.
 #pragma once
 
-#include <QObject>
 #include <QString>
-#include <QStringList>
 
-#include <cstdint>
-#include <deque>
-#include <memory>
-#include <optional>
-#include <vector>
+#include "instrument/dialogs.h"
 
-class QPrinter;
 class QWidget;
 
 namespace ktr {
 
-enum class DialogKind { file, message, color, printer };
-const char* dialog_kind_name(DialogKind kind);
-
-// One dialog or message box as it was shown, for the state dump.
-struct DialogRecord {
-    DialogKind kind;
-    QString title;
-    QString text;
-    QStringList buttons;
-    QString filter;
-    QString answer;
-};
-
-enum class MessageButtons { ok, yes_no, yes_no_cancel };
-enum class MessageIcon { information, question, warning, critical };
-enum class MessageReply { ok, yes, no, cancel };
-
-class CommonDialog : public QObject {
-    Q_OBJECT
+class CommonDialog : public Dialogs {
 public:
-    explicit CommonDialog(QWidget* owner);
-    ~CommonDialog() override;
+    explicit CommonDialog(QWidget* owner) : owner_(owner) {}
 
-    // From now on answers come from the queue; a dialog with no answer
-    // queued is answered as cancelled and remembered as unanswered.
-    void use_script_answers() { scripted_ = true; }
-    bool scripted() const { return scripted_; }
-    void queue_answer(DialogKind kind, const QString& answer);
-    // The first dialog that found no answer queued, if any (then cleared).
-    std::optional<QString> take_unanswered();
-
-    // The name the file dialogs offer next: the name returned or given last.
-    QString file_name() const { return file_name_; }
-    void set_file_name(const QString& name) { file_name_ = name; }
-
-    // File dialogs. `filter` is in the program's form "DATA FILES (*.trc) | *.trc".
-    // Return the chosen name, or an empty one when cancelled.
-    QString show_open(const QString& filter, int filter_index = 1, const QString& title = {});
-    QString show_save(const QString& filter, const QString& title = {});
-
-    // The colour chooser: the colour chosen, 0x00BBGGRR, or nothing when cancelled.
-    std::optional<std::int32_t> show_color();
-
-    // The printer chooser; true when a printer was confirmed. The printer and
-    // its settings chosen there are the ones printing uses from then on; a
-    // cancel changes nothing. A script answers ok (the printer as it is),
-    // cancel, or pdf:FILE (the dialog's print-to-file choice).
-    bool show_printer(const QString& title);
-    // The printer confirmed last, or nothing before any choice (printing then
-    // goes to the system's default printer).
-    QPrinter* chosen_printer() { return printer_.get(); }
-
-    MessageReply message(const QString& text, const QString& title, MessageButtons buttons,
-                         MessageIcon icon);
-
-    const std::vector<DialogRecord>& history() const { return history_; }
-
-    // Dialogs and message boxes open right now.
-    int open_dialogs() const { return open_; }
-
-signals:
-    // The last open dialog has closed.
-    void all_closed();
+protected:
+    bool has_person() const override { return true; }
+    QString ask_file(bool save, const QString& filter, int filter_index, const QString& title) override;
+    std::optional<std::int32_t> ask_colour(std::optional<std::int32_t> start) override;
+    bool ask_printer(QPrinter& printer, const QString& title) override;
+    MessageReply ask_message(const QString& text, const QString& title, MessageButtons buttons, MessageIcon icon,
+                             MessageReply fallback) override;
 
 private:
-    // Counts a dialog as open for the time of its life.
-    class OpenDialog {
-    public:
-        explicit OpenDialog(CommonDialog& d) : d_(d) { ++d_.open_; }
-        ~OpenDialog()
-        {
-            if (--d_.open_ == 0) emit d_.all_closed();
-        }
-        OpenDialog(const OpenDialog&) = delete;
-        OpenDialog& operator=(const OpenDialog&) = delete;
-
-    private:
-        CommonDialog& d_;
-    };
-
-    std::optional<QString> next_answer(DialogKind kind, const DialogRecord& shown);
-    QString show_file(bool save, const QString& filter, int filter_index, const QString& title);
-
     QWidget* owner_;
-    bool scripted_ = false;
-    std::deque<std::pair<DialogKind, QString>> answers_;
-    std::optional<QString> unanswered_;
-    QString file_name_;
-    std::optional<std::int32_t> last_colour_;
-    std::unique_ptr<QPrinter> printer_;
-    std::vector<DialogRecord> history_;
-    int open_ = 0;
 };
 
 // "DATA FILES (*.trc) | *.trc" as a Qt name filter: "DATA FILES (*.trc)".

@@ -8,31 +8,11 @@
 
 namespace ktr {
 
-DisplaySurface::DisplaySurface(QWidget* parent)
-    : QWidget(parent), image_(picture_width, picture_height, QImage::Format_RGB32)
+DisplaySurface::DisplaySurface(const DisplayCanvas& canvas, QWidget* parent) : QWidget(parent), canvas_(canvas)
 {
-    image_.fill(Qt::white);
     setCursor(Qt::CrossCursor);
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
-}
-
-void DisplaySurface::set_image(const QImage& picture)
-{
-    if (picture.size() == image_.size() && picture.format() == image_.format()) {
-        image_ = picture;
-    } else {
-        image_.fill(Qt::white);
-        QPainter p(&image_);
-        p.drawImage(0, 0, picture);
-    }
-    update();
-}
-
-void DisplaySurface::restore_background(const QImage& background)
-{
-    copy_picture(background, image_);
-    update();
 }
 
 void DisplaySurface::paintEvent(QPaintEvent*)
@@ -46,12 +26,12 @@ void DisplaySurface::paintEvent(QPaintEvent*)
     frame.midLineWidth = 0;
     p.fillRect(rect(), palette().window());
     style()->drawPrimitive(QStyle::PE_Frame, &frame, &p, this);
-    p.drawImage(border, border, image_);
+    p.drawImage(border, border, canvas_.image());
 }
 
 ScalePoint DisplaySurface::to_scale(const QPointF& widget_pos) const
 {
-    return scale_.from_pixel(widget_pos.x() - border, widget_pos.y() - border);
+    return canvas_.scale().from_pixel(widget_pos.x() - border, widget_pos.y() - border);
 }
 
 void DisplaySurface::mousePressEvent(QMouseEvent* event)
@@ -74,7 +54,7 @@ void DisplaySurface::mouseReleaseEvent(QMouseEvent* event)
 
 void DisplaySurface::inject_mouse(QEvent::Type type, Qt::MouseButton button, double x, double y)
 {
-    const auto px = scale_.to_pixel(x, y);
+    const auto px = canvas_.scale().to_pixel(x, y);
     const QPointF local(px.column + border, px.row + border);
     const QPointF global = mapToGlobal(local);
     const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button);

@@ -1,44 +1,26 @@
-// The display: a persistent 330 x 265 image under a user scale. Drawing goes
-// into the image; the widget only shows it.
+// The display: shows the instrument's canvas (its 330 x 265 picture) in a
+// sunken border, and reports the mouse in the canvas's user scale.
 #pragma once
 
 #include <QEvent>
 #include <QImage>
 #include <QWidget>
 
-#include <cstdint>
-
-#include "display/markers.h"
-#include "output/display_picture.h"
-#include "display/user_scale.h"
+#include "instrument/display_canvas.h"
 
 namespace ktr {
 
 class DisplaySurface : public QWidget {
     Q_OBJECT
 public:
-    explicit DisplaySurface(QWidget* parent = nullptr);
+    DisplaySurface(const DisplayCanvas& canvas, QWidget* parent = nullptr);
 
     // Width of the sunken border around the picture, in pixels.
     static constexpr int border = 2;
 
-    QImage& image() { return image_; }
-    const QImage& image() const { return image_; }
-    // Replaces the whole picture (sized to the display) and shows it.
-    void set_image(const QImage& picture);
-    // Puts the background back over the whole picture (the start of every
-    // redraw), without reallocating the image.
-    void restore_background(const QImage& background);
-    // Shows what has been drawn into the image since.
-    void refresh() { update(); }
-
-    // The colour the texts on the display are printed in (its ForeColor),
-    // 0x00BBGGRR: black, but for the time an overlay is drawn.
-    std::int32_t text_rgb() const { return text_rgb_; }
-    void set_text_rgb(std::int32_t rgb) { text_rgb_ = rgb; }
-
-    const UserScale& scale() const { return scale_; }
-    void set_scale(const UserScale& scale) { scale_ = scale; }
+    const QImage& image() const { return canvas_.image(); }
+    const UserScale& scale() const { return canvas_.scale(); }
+    std::int32_t text_rgb() const { return canvas_.text_rgb(); }
 
     // Sends a mouse event at the point (x, y) of the current user scale, as
     // the pointer would.
@@ -59,9 +41,7 @@ protected:
 private:
     ScalePoint to_scale(const QPointF& widget_pos) const;
 
-    QImage image_;
-    UserScale scale_;
-    std::int32_t text_rgb_ = display_text_rgb;
+    const DisplayCanvas& canvas_;
 };
 
 }  // namespace ktr

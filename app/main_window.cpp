@@ -1,60 +1,33 @@
 #include "app/main_window.h"
 
-#include <QAction>
-#include <QCheckBox>
+#include <QApplication>
+#include <QClipboard>
 #include <QCloseEvent>
-#include <QGroupBox>
 #include <QLabel>
 #include <QLayout>
 #include <QMenuBar>
-#include <QLineEdit>
-#include <QListWidget>
-#include <QMenu>
-#include <QPlainTextEdit>
-#include <QPushButton>
-#include <QRadioButton>
-#include <QScrollBar>
+#include <QScreen>
 #include <QTimer>
+#include <QWidget>
 
 #include "app/about_box.h"
-#include "app/controls.h"
-#include "app/dialog_service.h"
 #include "app/display_surface.h"
-#include "display/trace_plot.h"
-#include "state/controls.h"
-#include "resources/graticule.h"
+#include "app/preview_window.h"
 
 namespace ktr {
-namespace {
-
-QImage graticule_image()
-{
-    const auto pixels = make_graticule();
-    QImage image(graticule_width, graticule_height, QImage::Format_RGB32);
-    for (int row = 0; row < graticule_height; ++row) {
-        auto* line = reinterpret_cast<QRgb*>(image.scanLine(row));
-        for (int col = 0; col < graticule_width; ++col)
-            line[col] = 0xFF000000u | pixels[static_cast<std::size_t>(row * graticule_width + col)];
-    }
-    return image;
-}
-
-}  // namespace
 
 MainWindow::MainWindow(const CommandLine& options, std::unique_ptr<PortIo> port, QWidget* parent)
-    : QMainWindow(parent), options_(options), state_(make_instrument_state()), port_(std::move(port))
+    : QMainWindow(parent), options_(options), common_dialog_(this)
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("KTR-58 SPECTRUM ANALYZER"));
     // Fixed single border, a minimise box and no maximise box.
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
-    polyline_ = std::make_unique<PointF[]>(max_trace_points);
-    form_.set_window(this);
+    instrument_ = std::make_unique<Instrument>(options_, std::move(port), static_cast<Host&>(*this), common_dialog_);
+    binding_.set_window(this);
     build_client_area();
     build_menus();
-    // The design-time picture of the display is the graticule.
-    Picture1_->set_image(graticule_image());
     if (options_.access == PortAccess::simulated) {
         // Seen at a glance: the sweeps on the display do not come from an analyzer.
         auto* badge = new QLabel(QStringLiteral(" Simulated adapter "), menuBar());
@@ -68,140 +41,143 @@ MainWindow::MainWindow(const CommandLine& options, std::unique_ptr<PortIo> port,
                                  menuBar());
         badge->setObjectName(QStringLiteral("parport_badge"));
         badge->setToolTip(QStringLiteral("The adapter is reached through the %1, whatever LPT item is chosen.")
-                              .arg(QString::fromStdString(port_->description())));
+                              .arg(QString::fromStdString(instrument_->port().description())));
         menuBar()->setCornerWidget(badge, Qt::TopRightCorner);
     }
     // Beside the corner badge: what is recorded or replayed.
     build_recording_status();
     layout()->setSizeConstraint(QLayout::SetFixedSize);
-    connect_handlers();
+
+    // The widgets show the panel and turn the user's edits into its sets;
+    // the timer's tick and the mouse on the display reach the instrument.
+    binding_.bind(instrument_->panel());
+    connect(Timer1_, &QTimer::timeout, this, [this] { instrument_->Timer1_Timer(); });
+    auto button_of = [](Qt::MouseButton b) {
+        return b == Qt::LeftButton ? left_button : b == Qt::RightButton ? right_button : b == Qt::MiddleButton ? middle_button : 0;
+    };
+    auto buttons_of = [](Qt::MouseButtons b) {
+        return (b & Qt::LeftButton ? left_button : 0) | (b & Qt::RightButton ? right_button : 0) |
+               (b & Qt::MiddleButton ? middle_button : 0);
+    };
+    auto shift_of = [](Qt::KeyboardModifiers m) {
+        return (m & Qt::ShiftModifier ? 1 : 0) | (m & Qt::ControlModifier ? 2 : 0) | (m & Qt::AltModifier ? 4 : 0);
+    };
+    connect(Picture1_, &DisplaySurface::mouse_pressed, this,
+            [=, this](Qt::MouseButton b, Qt::KeyboardModifiers m, double x, double y) {
+                instrument_->Picture1_MouseDown(button_of(b), shift_of(m), x, y);
+            });
+    connect(Picture1_, &DisplaySurface::mouse_moved, this,
+            [=, this](Qt::MouseButtons b, Qt::KeyboardModifiers m, double x, double y) {
+                instrument_->Picture1_MouseMove(buttons_of(b), shift_of(m), x, y);
+            });
+    connect(Picture1_, &DisplaySurface::mouse_released, this,
+            [=, this](Qt::MouseButton b, Qt::KeyboardModifiers m, double x, double y) {
+                instrument_->Picture1_MouseUp(button_of(b), shift_of(m), x, y);
+            });
 }
 
-MainWindow::~MainWindow() = default;
-
-// The controls' events and their handlers. Which signal an event is follows
-// from the control's kind in the control list.
-void MainWindow::connect_handlers()
+MainWindow::~MainWindow()
 {
-    enum class Event { Click, Change, Timer };
-    struct Handler {
-        ControlId control;
-        Event event;
-        void (MainWindow::*handler)();
-    };
-    static constexpr Handler handlers[] = {
-        {ctl::RUN_BUTTON, Event::Click, &MainWindow::RUN_BUTTON_Click},
-        {ctl::STOP_BUTTON, Event::Click, &MainWindow::STOP_BUTTON_Click},
-        {ctl::Timer1, Event::Timer, &MainWindow::Timer1_Timer},
-        {ctl::Command2, Event::Click, &MainWindow::Command2_Click},
-        {ctl::Command6, Event::Click, &MainWindow::Command6_Click},
-        {ctl::Command7, Event::Click, &MainWindow::Command7_Click},
-        {ctl::Command8, Event::Click, &MainWindow::Command8_Click},
-        {ctl::Command9, Event::Click, &MainWindow::Command9_Click},
-        {ctl::Command22, Event::Click, &MainWindow::Command22_Click},
-        {ctl::Command30, Event::Click, &MainWindow::Command30_Click},
-        {ctl::Command18, Event::Click, &MainWindow::Command18_Click},
-        {ctl::Command29, Event::Click, &MainWindow::Command29_Click},
-        {ctl::Command5, Event::Click, &MainWindow::Command5_Click},
-        {ctl::Command23, Event::Click, &MainWindow::Command23_Click},
-        {ctl::Command3, Event::Click, &MainWindow::Command3_Click},
-        {ctl::Command19, Event::Click, &MainWindow::Command19_Click},
-        {ctl::Command20, Event::Click, &MainWindow::Command20_Click},
-        {ctl::Command4, Event::Click, &MainWindow::Command4_Click},
-        {ctl::Check1, Event::Click, &MainWindow::Check1_Click},
-        {ctl::HScroll1, Event::Change, &MainWindow::HScroll1_Change},
-        {ctl::HScroll3, Event::Change, &MainWindow::HScroll3_Change},
-        {ctl::HScroll4, Event::Change, &MainWindow::HScroll4_Change},
-        {ctl::HScroll5, Event::Change, &MainWindow::HScroll5_Change},
-        {ctl::HScroll6, Event::Change, &MainWindow::HScroll6_Change},
-        {ctl::HScroll7, Event::Change, &MainWindow::HScroll7_Change},
-        {ctl::VScroll1, Event::Change, &MainWindow::VScroll1_Change},
-        {ctl::VScroll2, Event::Change, &MainWindow::VScroll2_Change},
-        {ctl::VScroll3, Event::Change, &MainWindow::VScroll3_Change},
-        {ctl::VScroll4, Event::Change, &MainWindow::VScroll4_Change},
-        {ctl::Text5, Event::Change, &MainWindow::Text5_Change},
-        {ctl::Text7, Event::Change, &MainWindow::Text7_Change},
-        {ctl::Combo1, Event::Click, &MainWindow::Combo1_Click},
-        {ctl::Combo2, Event::Change, &MainWindow::Combo2_Change},
-        {ctl::file_new, Event::Click, &MainWindow::file_new_Click},
-        {ctl::open_traces, Event::Click, &MainWindow::open_traces_Click},
-        {ctl::save_traces, Event::Click, &MainWindow::save_traces_Click},
-        {ctl::save_form_bitmap, Event::Click, &MainWindow::save_form_bitmap_Click},
-        {ctl::save_csv, Event::Click, &MainWindow::save_csv_Click},
-        {ctl::a_color, Event::Click, &MainWindow::a_color_Click},
-        {ctl::b_color, Event::Click, &MainWindow::b_color_Click},
-        {ctl::line_color, Event::Click, &MainWindow::line_color_Click},
-        {ctl::Printer_setup, Event::Click, &MainWindow::Printer_setup_Click},
-        {ctl::print_form, Event::Click, &MainWindow::print_form_Click},
-        {ctl::File_exit, Event::Click, &MainWindow::File_exit_Click},
-        {ctl::record_sweeps, Event::Click, &MainWindow::record_sweeps_Click},
-        {ctl::stop_recording, Event::Click, &MainWindow::stop_recording_Click},
-        {ctl::replay_recording, Event::Click, &MainWindow::replay_recording_Click},
-        {ctl::marker_to_peak, Event::Click, &MainWindow::marker_to_peak_Click},
-        {ctl::marker_to_next_peak, Event::Click, &MainWindow::marker_to_next_peak_Click},
-        {ctl::get_overlay, Event::Click, &MainWindow::get_overlay_Click},
-        {ctl::remove_overlay, Event::Click, &MainWindow::remove_overlay_Click},
-        {ctl::save_overlay, Event::Click, &MainWindow::save_overlay_Click},
-        {ctl::set_colors, Event::Click, &MainWindow::set_colors_Click},
-        {ctl::vert_offset, Event::Click, &MainWindow::vert_offset_Click},
-        {ctl::Information, Event::Click, &MainWindow::Information_Click},
-        {ctl::LPT1_address, Event::Click, &MainWindow::LPT1_address_Click},
-        {ctl::LPT2_address, Event::Click, &MainWindow::LPT2_address_Click},
-        {ctl::LPT3_address, Event::Click, &MainWindow::LPT3_address_Click},
-        {ctl::no_LDX, Event::Click, &MainWindow::no_LDX_Click},
-        {ctl::Explain, Event::Click, &MainWindow::Explain_Click},
-    };
-
-    auto on = [this](ControlId id, Event event, auto run) {
-        QObject* c = form_.control(id);
-        switch (control_entry(id).kind) {
-        case ControlKind::button:
-            connect(static_cast<QAbstractButton*>(c), &QAbstractButton::clicked, this, run);
-            break;
-        case ControlKind::option:
-            // An option button runs its click handler when it becomes selected.
-            connect(static_cast<QAbstractButton*>(c), &QAbstractButton::toggled, this,
-                    [run](bool selected) { if (selected) run(); });
-            break;
-        case ControlKind::check:
-            connect(static_cast<QCheckBox*>(c), &QCheckBox::stateChanged, this, run);
-            break;
-        case ControlKind::scroll:
-            connect(static_cast<QScrollBar*>(c), &QScrollBar::valueChanged, this, run);
-            break;
-        case ControlKind::text:
-            connect(static_cast<QLineEdit*>(c), &QLineEdit::textChanged, this, run);
-            break;
-        case ControlKind::list:
-            // A list's click is a selection, by the user or from code; its
-            // change is typing.
-            if (event == Event::Click) connect(static_cast<ListCombo*>(c), &ListCombo::list_index_set, this, run);
-            else connect(static_cast<ListCombo*>(c), &ListCombo::text_typed, this, run);
-            break;
-        case ControlKind::menu_item:
-            connect(static_cast<QAction*>(c), &QAction::triggered, this, run);
-            break;
-        case ControlKind::timer:
-            connect(static_cast<QTimer*>(c), &QTimer::timeout, this, run);
-            break;
-        default:
-            Q_ASSERT_X(false, "connect_handlers", "a control of this kind has no events");
-        }
-    };
-    for (const Handler& h : handlers) on(h.control, h.event, [this, f = h.handler] { (this->*f)(); });
-    for (int i = 0; i < 4; ++i) {
-        on(marker_selector[static_cast<std::size_t>(i)], Event::Click, [this, i] { Option3_Click(i); });
-        on(line_selector[static_cast<std::size_t>(i)], Event::Click, [this, i] { Option1_Click(i); });
-    }
-    for (int i = 0; i < 2; ++i)
-        on(unit_selector[static_cast<std::size_t>(i)], Event::Click, [this, i] { Option2_Click(i); });
-
-    connect(CommonDialog1_, &CommonDialog::all_closed, this, &MainWindow::resume_deferred_pass, Qt::QueuedConnection);
-    // Every sweep that reaches the live rows goes into a running recording.
-    connect(this, &MainWindow::sweep_captured, this, &MainWindow::record_captured_sweep);
-    connect(Picture1_, &DisplaySurface::mouse_pressed, this, &MainWindow::Picture1_MouseDown);
-    connect(Picture1_, &DisplaySurface::mouse_moved, this, &MainWindow::Picture1_MouseMove);
-    connect(Picture1_, &DisplaySurface::mouse_released, this, &MainWindow::Picture1_MouseUp);
+    // The instrument goes first: nothing it does reaches the window after this.
+    instrument_.reset();
 }
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    // The close box passes through the unsaved-display guard.
+    if (instrument_->close_requested()) event->accept();
+    else event->ignore();
+}
+
+void MainWindow::start_tick(int ms)
+{
+    Timer1_->setInterval(ms);
+    Timer1_->start();
+}
+
+void MainWindow::stop_tick() { Timer1_->stop(); }
+
+void MainWindow::post(std::function<void()> work) { QTimer::singleShot(0, this, std::move(work)); }
+
+void MainWindow::display_changed() { Picture1_->update(); }
+
+void MainWindow::process_events() { QApplication::processEvents(); }
+
+void MainWindow::show_window()
+{
+    if (const QScreen* screen = this->screen()) {
+        const QSize size = sizeHint();
+        move(screen->availableGeometry().center() - QPoint(size.width() / 2, size.height() / 2));
+    }
+    show();
+}
+
+void MainWindow::set_focus(ControlId control)
+{
+    if (auto* w = qobject_cast<QWidget*>(binding_.control(control))) w->setFocus();
+}
+
+void MainWindow::show_about()
+{
+    if (!about_box_) about_box_ = new AboutBox(this);
+    about_box_->show();
+    about_box_->raise();
+}
+
+void MainWindow::end_program()
+{
+    hide();
+    QCoreApplication::exit(0);
+}
+
+// The main window as it is on the screen, frame, title bar and menu bar
+// included, where the platform lets a program read the screen; elsewhere
+// (no display server, Wayland) the window's own rendering with its menu bar.
+QImage MainWindow::window_image()
+{
+    const QString platform = QGuiApplication::platformName();
+    const bool screen_readable = platform == QLatin1String("xcb") || platform == QLatin1String("windows") ||
+                                 platform == QLatin1String("cocoa");
+    QScreen* screen = this->screen();
+    if (screen_readable && screen && isVisible() && !isMinimized()) {
+        const QRect frame = frameGeometry().translated(-screen->geometry().topLeft());
+        const QPixmap shot = screen->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height());
+        if (!shot.isNull() && shot.deviceIndependentSize().toSize() == frame.size())
+            return shot.toImage().convertToFormat(QImage::Format_RGB32);
+    }
+    return grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+QImage MainWindow::window_picture()
+{
+    const QImage picture = window_image();
+    // As with the system's own window copy, the clipboard holds the picture
+    // afterwards.
+    if (QClipboard* clipboard = QGuiApplication::clipboard()) clipboard->setImage(picture);
+    return picture;
+}
+
+void MainWindow::show_preview(const QImage& picture)
+{
+    close_preview();
+    Form2_ = new PreviewWindow(this);
+    Form2_->show_picture(picture);
+}
+
+void MainWindow::close_preview()
+{
+    if (!Form2_) return;
+    Form2_->close();
+    delete Form2_;
+    Form2_ = nullptr;
+}
+
+double MainWindow::screen_dpi() const
+{
+    const QScreen* screen = this->screen();
+    return screen ? screen->logicalDotsPerInch() : 96.0;
+}
+
+void MainWindow::after_sweep() { emit sweep_captured(); }
 
 }  // namespace ktr

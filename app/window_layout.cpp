@@ -18,7 +18,7 @@
 #include "app/controls.h"
 #include "app/dialog_service.h"
 #include "app/main_window.h"
-#include "app/window_form.h"
+#include "app/panel_binding.h"
 #include "app/display_surface.h"
 
 namespace ktr {
@@ -32,14 +32,14 @@ QRect twips(int left, int top, int width, int height)
 }
 
 template <class W>
-W* place(WindowForm& form, W* widget, ControlId id, const QRect& r)
+W* place(PanelBinding& form, W* widget, ControlId id, const QRect& r)
 {
     form.add(id, widget);
     widget->setGeometry(r);
     return widget;
 }
 
-QLabel* label(WindowForm& form, QWidget* parent, ControlId id, const QString& caption, const QRect& r,
+QLabel* label(PanelBinding& form, QWidget* parent, ControlId id, const QString& caption, const QRect& r,
               Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter)
 {
     auto* l = place(form, new QLabel(caption, parent), id, r);
@@ -48,7 +48,7 @@ QLabel* label(WindowForm& form, QWidget* parent, ControlId id, const QString& ca
 }
 
 // A bordered label with centred text: the readouts.
-QLabel* readout(WindowForm& form, QWidget* parent, ControlId id, const QRect& r)
+QLabel* readout(PanelBinding& form, QWidget* parent, ControlId id, const QRect& r)
 {
     auto* l = label(form, parent, id, QString(), r, Qt::AlignCenter);
     l->setFrameShape(QFrame::Panel);
@@ -58,20 +58,20 @@ QLabel* readout(WindowForm& form, QWidget* parent, ControlId id, const QRect& r)
     return l;
 }
 
-QLineEdit* text_box(WindowForm& form, QWidget* parent, ControlId id, const QRect& r)
+QLineEdit* text_box(PanelBinding& form, QWidget* parent, ControlId id, const QRect& r)
 {
     auto* t = place(form, new QLineEdit(parent), id, r);
     t->setAlignment(Qt::AlignCenter);
     return t;
 }
 
-QGroupBox* frame(WindowForm& form, QWidget* parent, ControlId id, const QString& caption, const QRect& r)
+QGroupBox* frame(PanelBinding& form, QWidget* parent, ControlId id, const QString& caption, const QRect& r)
 {
     return place(form, new QGroupBox(caption, parent), id, r);
 }
 
 // A scroll bar with the range and steps of the control list.
-QScrollBar* bar(WindowForm& form, QWidget* parent, Qt::Orientation orientation, ControlId id, const QRect& r)
+QScrollBar* bar(PanelBinding& form, QWidget* parent, Qt::Orientation orientation, ControlId id, const QRect& r)
 {
     const ControlEntry& c = control_entry(id);
     return place(form, make_scroll_bar(parent, orientation, c.start_value, c.end_value, c.small_step, c.large_step),
@@ -113,9 +113,8 @@ QWidget* MainWindow::build_client_area()
     client->setFixedSize(client_width, client_height);
     setCentralWidget(client);
 
-    CommonDialog1_ = new CommonDialog(this);
     Timer1_ = new QTimer(this);
-    form_.add(ctl::Timer1, Timer1_);
+    binding_.add(ctl::Timer1, Timer1_);
     Timer1_->setInterval(1);
     Timer1_->setTimerType(Qt::PreciseTimer);
 
@@ -142,8 +141,8 @@ QWidget* MainWindow::build_client_area()
 // "Test Port" that show over it when the adapter is not found.
 void MainWindow::build_display(QWidget* client)
 {
-    Picture1_ = place(form_, new DisplaySurface(client), ctl::Picture1, twips(120, 60, 5010, 4035));
-    Frame12_ = frame(form_, Picture1_, ctl::Frame12, QString(), twips(840, 840, 3135, 2595));
+    Picture1_ = place(binding_, new DisplaySurface(instrument_->canvas(), client), ctl::Picture1, twips(120, 60, 5010, 4035));
+    Frame12_ = frame(binding_, Picture1_, ctl::Frame12, QString(), twips(840, 840, 3135, 2595));
     Frame12_->setAutoFillBackground(true);
     {
         const ControlId names[] = {ctl::Label_maker,     ctl::Label_street, ctl::Label_city,
@@ -157,22 +156,22 @@ void MainWindow::build_display(QWidget* client)
             QStringLiteral("www.telvo-instruments.example"),
         };
         for (int i = 0; i < 6; ++i)
-            label(form_, Frame12_, names[i], lines[i], QRect(8, 10 + i * 20, 193, 18), Qt::AlignCenter);
+            label(binding_, Frame12_, names[i], lines[i], QRect(8, 10 + i * 20, 193, 18), Qt::AlignCenter);
         Command2_ =
-            place(form_, new QPushButton(QStringLiteral("OK"), Frame12_), ctl::Command2, QRect(72, 136, 65, 25));
+            place(binding_, new QPushButton(QStringLiteral("OK"), Frame12_), ctl::Command2, QRect(72, 136, 65, 25));
     }
 
-    List1_ = place(form_, new QListWidget(client), ctl::List1, twips(1200, 1440, 3015, 840));
+    List1_ = place(binding_, new QListWidget(client), ctl::List1, twips(1200, 1440, 3015, 840));
     List1_->hide();
     Command6_ =
-        place(form_, new QPushButton(QStringLiteral("Test Port"), client), ctl::Command6, twips(2160, 2340, 1215, 495));
+        place(binding_, new QPushButton(QStringLiteral("Test Port"), client), ctl::Command6, twips(2160, 2340, 1215, 495));
     Command6_->hide();
 }
 
 // Frequency markers and frequency boxes.
 void MainWindow::build_frequency_group(QWidget* client)
 {
-    Frame3_ = frame(form_, client, ctl::Frame3, QString(), twips(120, 4320, 5055, 1695));
+    Frame3_ = frame(binding_, client, ctl::Frame3, QString(), twips(120, 4320, 5055, 1695));
     {
         auto* f = Frame3_;
         const ControlId heading_names[] = {ctl::Label_start, ctl::Label_center, ctl::Label_stop, ctl::Label_span,
@@ -185,9 +184,9 @@ void MainWindow::build_frequency_group(QWidget* client)
         QLineEdit** boxes[] = {&Text4_, &Text5_, &Text6_, &Text7_, &Text8_};
         const ControlId box_names[] = {ctl::Text4, ctl::Text5, ctl::Text6, ctl::Text7, ctl::Text8};
         for (int i = 0; i < 5; ++i) {
-            label(form_, f, heading_names[i], headings[i], QRect(xs[i] - 2, 6, ws[i] + 4, 13), Qt::AlignCenter)
+            label(binding_, f, heading_names[i], headings[i], QRect(xs[i] - 2, 6, ws[i] + 4, 13), Qt::AlignCenter)
                 ->setFont(heading_font());
-            *boxes[i] = text_box(form_, f, box_names[i], QRect(xs[i], 19, ws[i], 20));
+            *boxes[i] = text_box(binding_, f, box_names[i], QRect(xs[i], 19, ws[i], 20));
         }
         Text4_->setReadOnly(true);
         Text6_->setReadOnly(true);
@@ -200,40 +199,40 @@ void MainWindow::build_frequency_group(QWidget* client)
         const QString option_captions[] = {QStringLiteral("ON"), QStringLiteral("OFF"), QStringLiteral("CF"),
                                            QStringLiteral("d/F")};
         for (int i = 0; i < 4; ++i) {
-            label(form_, f, option_labels[i], option_captions[i], QRect(4 + i * 22, 44, 22, 13), Qt::AlignCenter);
-            Option3_[i] = place(form_, new QRadioButton(f), option_names[i], QRect(8 + i * 22, 57, 16, 16));
+            label(binding_, f, option_labels[i], option_captions[i], QRect(4 + i * 22, 44, 22, 13), Qt::AlignCenter);
+            Option3_[i] = place(binding_, new QRadioButton(f), option_names[i], QRect(8 + i * 22, 57, 16, 16));
         }
-        label(form_, f, ctl::Label_fm1_bar, QStringLiteral("1"), QRect(94, 44, 10, 14), Qt::AlignCenter);
-        HScroll5_ = bar(form_, f, Qt::Horizontal, ctl::HScroll5, QRect(106, 44, 94, 14));
-        label(form_, f, ctl::Label_fm2_bar, QStringLiteral("2"), QRect(94, 61, 10, 14), Qt::AlignCenter);
-        HScroll6_ = bar(form_, f, Qt::Horizontal, ctl::HScroll6, QRect(106, 61, 94, 14));
+        label(binding_, f, ctl::Label_fm1_bar, QStringLiteral("1"), QRect(94, 44, 10, 14), Qt::AlignCenter);
+        HScroll5_ = bar(binding_, f, Qt::Horizontal, ctl::HScroll5, QRect(106, 44, 94, 14));
+        label(binding_, f, ctl::Label_fm2_bar, QStringLiteral("2"), QRect(94, 61, 10, 14), Qt::AlignCenter);
+        HScroll6_ = bar(binding_, f, Qt::Horizontal, ctl::HScroll6, QRect(106, 61, 94, 14));
 
-        label(form_, f, ctl::Label_fm1, QStringLiteral("FM 1 MHz"), QRect(6, 78, 62, 13), Qt::AlignCenter);
-        label(form_, f, ctl::Label_delta_mhz, QStringLiteral("Delta MHz"), QRect(72, 78, 62, 13), Qt::AlignCenter);
-        label(form_, f, ctl::Label_fm2, QStringLiteral("FM 2 MHz"), QRect(138, 78, 62, 13), Qt::AlignCenter);
-        Label39_ = readout(form_, f, ctl::Label39, QRect(6, 91, 62, 18));
-        Label40_ = readout(form_, f, ctl::Label40, QRect(72, 91, 62, 18));
-        Label41_ = readout(form_, f, ctl::Label41, QRect(138, 91, 62, 18));
+        label(binding_, f, ctl::Label_fm1, QStringLiteral("FM 1 MHz"), QRect(6, 78, 62, 13), Qt::AlignCenter);
+        label(binding_, f, ctl::Label_delta_mhz, QStringLiteral("Delta MHz"), QRect(72, 78, 62, 13), Qt::AlignCenter);
+        label(binding_, f, ctl::Label_fm2, QStringLiteral("FM 2 MHz"), QRect(138, 78, 62, 13), Qt::AlignCenter);
+        Label39_ = readout(binding_, f, ctl::Label39, QRect(6, 91, 62, 18));
+        Label40_ = readout(binding_, f, ctl::Label40, QRect(72, 91, 62, 18));
+        Label41_ = readout(binding_, f, ctl::Label41, QRect(138, 91, 62, 18));
 
-        label(form_, f, ctl::Label_span_control, QStringLiteral("Span Control"), QRect(206, 62, 126, 13),
+        label(binding_, f, ctl::Label_span_control, QStringLiteral("Span Control"), QRect(206, 62, 126, 13),
               Qt::AlignCenter);
         const ControlId dot_names[] = {ctl::Shape3, ctl::Shape4, ctl::Shape5, ctl::Shape6};
         for (int i = 0; i < 4; ++i)
-            place(form_, new Swatch(f, 0), dot_names[i], QRect(218 + i * 33, 78, 5, 5));
-        HScroll4_ = bar(form_, f, Qt::Horizontal, ctl::HScroll4, QRect(206, 86, 126, 15));
+            place(binding_, new Swatch(f, 0), dot_names[i], QRect(218 + i * 33, 78, 5, 5));
+        HScroll4_ = bar(binding_, f, Qt::Horizontal, ctl::HScroll4, QRect(206, 86, 126, 15));
     }
 }
 
 void MainWindow::build_note_pad(QWidget* client)
 {
-    Label14_ = label(form_, client, ctl::Label14, QStringLiteral("Note Pad"),
+    Label14_ = label(binding_, client, ctl::Label14, QStringLiteral("Note Pad"),
                      QRect(twips(5400, 240, 0, 0).topLeft(), QSize(80, 14)));
-    Text1_ = place(form_, new QPlainTextEdit(client), ctl::Text1, twips(5400, 480, 3975, 555));
+    Text1_ = place(binding_, new QPlainTextEdit(client), ctl::Text1, twips(5400, 480, 3975, 555));
     Text1_->setToolTip(QStringLiteral("Write yourself a note."));
     Label14_->setToolTip(Text1_->toolTip());
-    Label20_ = label(form_, client, ctl::Label20, QStringLiteral("Date Saved"),
+    Label20_ = label(binding_, client, ctl::Label20, QStringLiteral("Date Saved"),
                      QRect(twips(6600, 120, 0, 0).topLeft(), QSize(62, 14)));
-    Text3_ = text_box(form_, client, ctl::Text3, twips(7560, 60, 1815, 300));
+    Text3_ = text_box(binding_, client, ctl::Text3, twips(7560, 60, 1815, 300));
     Text3_->setReadOnly(true);
 }
 
@@ -267,16 +266,16 @@ void MainWindow::build_trace_frames(QWidget* client)
                                      QStringLiteral("MAX HOLD"), QStringLiteral("MIN HOLD")};
     const int mode_lefts[] = {120, 840, 1560, 2280, 3000};
     for (const auto& t : trace_frames) {
-        *t.frame = frame(form_, client, t.name, t.caption, t.place);
+        *t.frame = frame(binding_, client, t.name, t.caption, t.place);
         for (int i = 0; i < 5; ++i) {
-            auto* b = place(form_, new WrapButton(mode_captions[i], *t.frame),
+            auto* b = place(binding_, new WrapButton(mode_captions[i], *t.frame),
                             t.button_names[static_cast<std::size_t>(i)], twips(mode_lefts[i], 300, 630, 360));
             b->setFont(small_fonts(6));
             *t.buttons[static_cast<std::size_t>(i)] = b;
         }
-        *t.swatch = place(form_, new Swatch(*t.frame, swatch_grey_rgb), t.swatch_name, twips(1080, 0, 255, 195));
+        *t.swatch = place(binding_, new Swatch(*t.frame, swatch_grey_rgb), t.swatch_name, twips(1080, 0, 255, 195));
         auto* store =
-            label(form_, *t.frame, t.store_name, QStringLiteral("STORE"), twips(2280, 0, 630, 195), Qt::AlignCenter);
+            label(binding_, *t.frame, t.store_name, QStringLiteral("STORE"), twips(2280, 0, 630, 195), Qt::AlignCenter);
         store->setFont(small_fonts(6.75, true));
     }
     Command22_->setToolTip(QStringLiteral("Clears TRACE A and starts dispaying  TRACE A"));
@@ -288,7 +287,7 @@ void MainWindow::build_trace_frames(QWidget* client)
 
 void MainWindow::build_status_line(QWidget* client)
 {
-    Label15_ = label(form_, client, ctl::Label15, QStringLiteral("Non-Interactive Data Display and Recording."),
+    Label15_ = label(binding_, client, ctl::Label15, QStringLiteral("Non-Interactive Data Display and Recording."),
                      twips(5280, 2760, 4215, 315), Qt::AlignCenter);
     Label15_->setFrameShape(QFrame::Box);
     Label15_->setAutoFillBackground(true);
@@ -303,24 +302,24 @@ void MainWindow::build_status_line(QWidget* client)
 
 void MainWindow::build_reference_level(QWidget* client)
 {
-    Frame1_ = frame(form_, client, ctl::Frame1, QStringLiteral("Reference Level"), twips(5280, 3180, 2295, 735));
+    Frame1_ = frame(binding_, client, ctl::Frame1, QStringLiteral("Reference Level"), twips(5280, 3180, 2295, 735));
     Frame1_->setToolTip(QStringLiteral("Select Desired units of Measurement"));
-    Combo2_ = place(form_, new ListCombo(Frame1_), ctl::Combo2, QRect(6, 17, 48, 21));
+    Combo2_ = place(binding_, new ListCombo(Frame1_), ctl::Combo2, QRect(6, 17, 48, 21));
     Combo2_->setFont(list_font());
     Combo2_->setToolTip(QStringLiteral("Enter KTR-58EFERENCE LEVEL Setting"));
     Option2_[0] =
-        place(form_, new QRadioButton(QStringLiteral("dBmv"), Frame1_), ctl::Option2_0, QRect(58, 14, 48, 16));
+        place(binding_, new QRadioButton(QStringLiteral("dBmv"), Frame1_), ctl::Option2_0, QRect(58, 14, 48, 16));
     Option2_[1] =
-        place(form_, new QRadioButton(QStringLiteral("dBm"), Frame1_), ctl::Option2_1, QRect(106, 14, 44, 16));
-    Check1_ = place(form_, new StateCheckBox(QStringLiteral("2dB/div"), Frame1_), ctl::Check1, QRect(58, 30, 90, 16));
+        place(binding_, new QRadioButton(QStringLiteral("dBm"), Frame1_), ctl::Option2_1, QRect(106, 14, 44, 16));
+    Check1_ = place(binding_, new StateCheckBox(QStringLiteral("2dB/div"), Frame1_), ctl::Check1, QRect(58, 30, 90, 16));
     Check1_->setToolTip(QStringLiteral("Changes Display from 10 dB/div to 2 dB/div"));
 }
 
 void MainWindow::build_band_select(QWidget* client)
 {
-    Frame2_ = frame(form_, client, ctl::Frame2, QStringLiteral("Band Select"), twips(7680, 3180, 1815, 735));
+    Frame2_ = frame(binding_, client, ctl::Frame2, QStringLiteral("Band Select"), twips(7680, 3180, 1815, 735));
     Frame2_->setToolTip(QStringLiteral("Select the Band Setting of the KTR-58"));
-    Combo1_ = place(form_, new ListCombo(Frame2_), ctl::Combo1, QRect(4, 17, 113, 21));
+    Combo1_ = place(binding_, new ListCombo(Frame2_), ctl::Combo1, QRect(4, 17, 113, 21));
     Combo1_->setFont(list_font());
     Combo1_->setToolTip(QStringLiteral("Enter KTR-58 BANDWIDTH CONTROL Setting"));
 }
@@ -328,7 +327,7 @@ void MainWindow::build_band_select(QWidget* client)
 // Display lines.
 void MainWindow::build_level_lines(QWidget* client)
 {
-    Frame9_ = frame(form_, client, ctl::Frame9, QString(), twips(5400, 4020, 3975, 1275));
+    Frame9_ = frame(binding_, client, ctl::Frame9, QString(), twips(5400, 4020, 3975, 1275));
     Frame9_->setToolTip(QStringLiteral("Use to measure Signal Levels"));
     {
         auto* f = Frame9_;
@@ -337,52 +336,52 @@ void MainWindow::build_level_lines(QWidget* client)
         const QString captions[] = {QStringLiteral("ON"), QStringLiteral("OFF"), QStringLiteral("RL"),
                                     QStringLiteral("d/Db")};
         for (int i = 0; i < 4; ++i) {
-            label(form_, f, option_labels[i], captions[i], QRect(4 + i * 24, 6, 24, 13), Qt::AlignCenter);
-            Option1_[i] = place(form_, new QRadioButton(f), option_names[i], QRect(9 + i * 24, 20, 16, 16));
+            label(binding_, f, option_labels[i], captions[i], QRect(4 + i * 24, 6, 24, 13), Qt::AlignCenter);
+            Option1_[i] = place(binding_, new QRadioButton(f), option_names[i], QRect(9 + i * 24, 20, 16, 16));
         }
-        label(form_, f, ctl::Label_dl1_bar, QStringLiteral("1"), QRect(104, 8, 10, 14), Qt::AlignCenter);
-        HScroll3_ = bar(form_, f, Qt::Horizontal, ctl::HScroll3, QRect(116, 8, 142, 14));
-        label(form_, f, ctl::Label_dl2_bar, QStringLiteral("2"), QRect(104, 25, 10, 14), Qt::AlignCenter);
-        HScroll7_ = bar(form_, f, Qt::Horizontal, ctl::HScroll7, QRect(116, 25, 142, 14));
+        label(binding_, f, ctl::Label_dl1_bar, QStringLiteral("1"), QRect(104, 8, 10, 14), Qt::AlignCenter);
+        HScroll3_ = bar(binding_, f, Qt::Horizontal, ctl::HScroll3, QRect(116, 8, 142, 14));
+        label(binding_, f, ctl::Label_dl2_bar, QStringLiteral("2"), QRect(104, 25, 10, 14), Qt::AlignCenter);
+        HScroll7_ = bar(binding_, f, Qt::Horizontal, ctl::HScroll7, QRect(116, 25, 142, 14));
 
-        Label37_ = label(form_, f, ctl::Label37, QStringLiteral("DL 1 dBm"), QRect(6, 46, 80, 13), Qt::AlignCenter);
-        label(form_, f, ctl::Label_delta_db, QStringLiteral("Delta dB"), QRect(92, 46, 80, 13), Qt::AlignCenter);
-        Label7_ = label(form_, f, ctl::Label7, QStringLiteral("DL 2 dBm"), QRect(178, 46, 80, 13), Qt::AlignCenter);
-        Label43_ = readout(form_, f, ctl::Label43, QRect(6, 60, 80, 18));
-        Label38_ = readout(form_, f, ctl::Label38, QRect(92, 60, 80, 18));
-        Label42_ = readout(form_, f, ctl::Label42, QRect(178, 60, 80, 18));
+        Label37_ = label(binding_, f, ctl::Label37, QStringLiteral("DL 1 dBm"), QRect(6, 46, 80, 13), Qt::AlignCenter);
+        label(binding_, f, ctl::Label_delta_db, QStringLiteral("Delta dB"), QRect(92, 46, 80, 13), Qt::AlignCenter);
+        Label7_ = label(binding_, f, ctl::Label7, QStringLiteral("DL 2 dBm"), QRect(178, 46, 80, 13), Qt::AlignCenter);
+        Label43_ = readout(binding_, f, ctl::Label43, QRect(6, 60, 80, 18));
+        Label38_ = readout(binding_, f, ctl::Label38, QRect(92, 60, 80, 18));
+        Label42_ = readout(binding_, f, ctl::Label42, QRect(178, 60, 80, 18));
     }
 }
 
 void MainWindow::build_rate_and_filter(QWidget* client)
 {
-    Frame8_ = frame(form_, client, ctl::Frame8, QStringLiteral("Sweep Rate"), twips(5400, 5460, 1455, 555));
+    Frame8_ = frame(binding_, client, ctl::Frame8, QStringLiteral("Sweep Rate"), twips(5400, 5460, 1455, 555));
     Frame8_->setToolTip(QStringLiteral("Set to indicate KTR-58 SWEEP RATE CONTROL position"));
-    label(form_, Frame8_, ctl::Label_rate_min, QStringLiteral("MIN"), QRect(3, 17, 20, 14), Qt::AlignCenter);
-    HScroll2_ = bar(form_, Frame8_, Qt::Horizontal, ctl::HScroll2, QRect(24, 18, 49, 13));
-    label(form_, Frame8_, ctl::Label_rate_max, QStringLiteral("MAX"), QRect(74, 17, 21, 14), Qt::AlignCenter);
+    label(binding_, Frame8_, ctl::Label_rate_min, QStringLiteral("MIN"), QRect(3, 17, 20, 14), Qt::AlignCenter);
+    HScroll2_ = bar(binding_, Frame8_, Qt::Horizontal, ctl::HScroll2, QRect(24, 18, 49, 13));
+    label(binding_, Frame8_, ctl::Label_rate_max, QStringLiteral("MAX"), QRect(74, 17, 21, 14), Qt::AlignCenter);
 
-    Frame7_ = frame(form_, client, ctl::Frame7, QStringLiteral("Video Filter"), twips(6960, 5460, 1455, 555));
+    Frame7_ = frame(binding_, client, ctl::Frame7, QStringLiteral("Video Filter"), twips(6960, 5460, 1455, 555));
     Frame7_->setToolTip(QStringLiteral("Adjust Video Filter Bandwidth"));
-    label(form_, Frame7_, ctl::Label_filter_min, QStringLiteral("MIN"), QRect(3, 17, 20, 14), Qt::AlignCenter);
-    HScroll1_ = bar(form_, Frame7_, Qt::Horizontal, ctl::HScroll1, QRect(24, 18, 49, 13));
-    label(form_, Frame7_, ctl::Label_filter_max, QStringLiteral("MAX"), QRect(74, 17, 21, 14), Qt::AlignCenter);
-    place(form_, new Swatch(Frame7_, 0), ctl::Shape_filter_dot, QRect(46, 13, 4, 4));
+    label(binding_, Frame7_, ctl::Label_filter_min, QStringLiteral("MIN"), QRect(3, 17, 20, 14), Qt::AlignCenter);
+    HScroll1_ = bar(binding_, Frame7_, Qt::Horizontal, ctl::HScroll1, QRect(24, 18, 49, 13));
+    label(binding_, Frame7_, ctl::Label_filter_max, QStringLiteral("MAX"), QRect(74, 17, 21, 14), Qt::AlignCenter);
+    place(binding_, new Swatch(Frame7_, 0), ctl::Shape_filter_dot, QRect(46, 13, 4, 4));
 }
 
 void MainWindow::build_run_buttons(QWidget* client)
 {
     RUN_BUTTON_ =
-        place(form_, new QPushButton(QStringLiteral("RUN"), client), ctl::RUN_BUTTON, twips(8520, 5400, 855, 255));
+        place(binding_, new QPushButton(QStringLiteral("RUN"), client), ctl::RUN_BUTTON, twips(8520, 5400, 855, 255));
     RUN_BUTTON_->setDefault(true);
     STOP_BUTTON_ =
-        place(form_, new QPushButton(QStringLiteral("PAUSE"), client), ctl::STOP_BUTTON, twips(8520, 5760, 855, 255));
+        place(binding_, new QPushButton(QStringLiteral("PAUSE"), client), ctl::STOP_BUTTON, twips(8520, 5760, 855, 255));
 }
 
 // Adjustments: the four positioning bars and the defaults buttons.
 void MainWindow::build_adjustments(QWidget* client)
 {
-    Frame11_ = frame(form_, client, ctl::Frame11, QStringLiteral("Adjustments"), twips(5040, 600, 3855, 2595));
+    Frame11_ = frame(binding_, client, ctl::Frame11, QStringLiteral("Adjustments"), twips(5040, 600, 3855, 2595));
     Frame11_->setAutoFillBackground(true);
     {
         QPalette p = Frame11_->palette();
@@ -438,22 +437,22 @@ void MainWindow::build_adjustments(QWidget* client)
         for (int i = 0; i < 4; ++i) {
             const auto& c = columns[i];
             const int x = 4 + i * 62;
-            label(form_, f, c.label_names[0], c.heading1, QRect(x, 13, 62, 12), Qt::AlignCenter)->setToolTip(c.tip1);
-            label(form_, f, c.label_names[1], c.heading2, QRect(x, 24, 62, 12), Qt::AlignCenter)->setToolTip(c.tip2);
-            label(form_, f, c.label_names[2], c.top_label, QRect(x, 36, 62, 12), Qt::AlignCenter);
-            *c.bar = bar(form_, f, Qt::Vertical, c.name, QRect(x + 24, 49, 15, 70));
-            label(form_, f, c.label_names[3], c.bottom_label, QRect(x, 120, 62, 12), Qt::AlignCenter);
+            label(binding_, f, c.label_names[0], c.heading1, QRect(x, 13, 62, 12), Qt::AlignCenter)->setToolTip(c.tip1);
+            label(binding_, f, c.label_names[1], c.heading2, QRect(x, 24, 62, 12), Qt::AlignCenter)->setToolTip(c.tip2);
+            label(binding_, f, c.label_names[2], c.top_label, QRect(x, 36, 62, 12), Qt::AlignCenter);
+            *c.bar = bar(binding_, f, Qt::Vertical, c.name, QRect(x + 24, 49, 15, 70));
+            label(binding_, f, c.label_names[3], c.bottom_label, QRect(x, 120, 62, 12), Qt::AlignCenter);
         }
         // The horizontal gain term is 0 until its bar first moves; the bar
         // shows as much.
         VScroll4_->setValue(0);
-        label(form_, f, ctl::Label_defaults, QStringLiteral("SAVE SETTINGS AS DEFAULTS?"), QRect(4, 134, 249, 13),
+        label(binding_, f, ctl::Label_defaults, QStringLiteral("SAVE SETTINGS AS DEFAULTS?"), QRect(4, 134, 249, 13),
               Qt::AlignCenter);
-        Command9_ = place(form_, new QPushButton(QStringLiteral("YES"), f), ctl::Command9, QRect(22, 148, 64, 22));
+        Command9_ = place(binding_, new QPushButton(QStringLiteral("YES"), f), ctl::Command9, QRect(22, 148, 64, 22));
         Command9_->setToolTip(QStringLiteral("Saves settings to \"default.dat\" file."));
-        Command7_ = place(form_, new QPushButton(QStringLiteral("NO"), f), ctl::Command7, QRect(96, 148, 64, 22));
+        Command7_ = place(binding_, new QPushButton(QStringLiteral("NO"), f), ctl::Command7, QRect(96, 148, 64, 22));
         Command7_->setToolTip(QStringLiteral("Closes window without saving settings."));
-        Command8_ = place(form_, new QPushButton(QStringLiteral("RESTORE"), f), ctl::Command8, QRect(170, 148, 64, 22));
+        Command8_ = place(binding_, new QPushButton(QStringLiteral("RESTORE"), f), ctl::Command8, QRect(170, 148, 64, 22));
         Command8_->setToolTip(QStringLiteral("Reads in the Saved \"default.dat\" file."));
     }
     Frame11_->hide();
@@ -464,12 +463,12 @@ void MainWindow::build_menus()
     auto* bar = menuBar();
     auto item = [this](QMenu* menu, ControlId id, const QString& caption) {
         auto* a = menu->addAction(caption);
-        form_.add(id, a);
+        binding_.add(id, a);
         return a;
     };
     auto submenu = [this](QWidget* parent_menu, ControlId id, const QString& caption) {
         auto* m = new QMenu(caption, parent_menu);
-        form_.add(id, m);
+        binding_.add(id, m);
         return m;
     };
 
@@ -509,7 +508,7 @@ void MainWindow::build_menus()
 
     // The menu title itself is the command.
     vert_offset_ = bar->addAction(QStringLiteral("&Positioning Controls"));
-    form_.add(ctl::vert_offset, vert_offset_);
+    binding_.add(ctl::vert_offset, vert_offset_);
 
     help_me_ = submenu(bar, ctl::help_me, QStringLiteral("&Help"));
     bar->addMenu(help_me_);

@@ -18,7 +18,7 @@
 #include "app/controls.h"
 #include "app/dialog_service.h"
 #include "app/main_window.h"
-#include "app/window_form.h"
+#include "app/panel_binding.h"
 #include "app/display_surface.h"
 
 namespace ktr {
@@ -88,7 +88,7 @@ QJsonValue json_member(const T& m)
 QList<QObject*> named_controls(const MainWindow& window)
 {
     QList<QObject*> list;
-    for (const ControlEntry& c : control_list) list.append(window.form().control(c.id));
+    for (const ControlEntry& c : control_list) list.append(window.control(c.id));
     // The About box is a form of its own, with its own names.
     for (QObject* o : window.findChildren<QObject*>())
         if (is_named_control(o) && !control_named(o->objectName().toStdString())) list.append(o);
@@ -97,7 +97,7 @@ QList<QObject*> named_controls(const MainWindow& window)
 
 QObject* find_control(const MainWindow& window, const QString& name)
 {
-    if (const auto id = control_named(name.toStdString())) return window.form().control(*id);
+    if (const auto id = control_named(name.toStdString())) return window.control(*id);
     for (QObject* o : window.findChildren<QObject*>(name))
         if (is_named_control(o)) return o;
     return nullptr;

@@ -54,7 +54,7 @@ using WindowForm = StartedWindow;
 TEST_F(WindowForm, EveryControlOfTheListIsBuiltUnderItsNameAndOfItsKind)
 {
     for (const ktr::ControlEntry& c : ktr::control_list) {
-        const QObject* o = window().form().control(c.id);
+        const QObject* o = window().control(c.id);
         ASSERT_NE(o, nullptr) << c.name;
         EXPECT_EQ(o->objectName().toStdString(), c.name);
         EXPECT_TRUE(is_of_kind(o, c.kind)) << c.name;

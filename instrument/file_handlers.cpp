@@ -1,43 +1,40 @@
 // Files: trace files in both layouts, the defaults file, and the setup
 // record between the controls and a file. The bytes and the steps over the
 // controls are the core's (files/); the handlers ask for names, report what
-// could not be done, and run the window's own steps between.
+// could not be done, and run the instrument's own steps between.
 
 #include <QDir>
-#include <QPushButton>
 
-#include "app/dialog_service.h"
-#include "app/display_surface.h"
-#include "app/main_window.h"
 #include "files/csv_export.h"
 #include "files/file_io.h"
 #include "files/setup_steps.h"
 #include "files/trace_file.h"
+#include "instrument/instrument.h"
 
 namespace ktr {
 
-void MainWindow::capture_setup()
+void Instrument::capture_setup()
 {
-    ktr::capture_setup(form_, *state_, date_now());
+    ktr::capture_setup(panel_, *state_, date_now());
 }
 
 // The 2 dB/div box's click behaviour ends a complete apply: a redraw.
-bool MainWindow::apply_setup()
+bool Instrument::apply_setup()
 {
-    if (ktr::apply_setup(form_, *state_) != 0) return false;
+    if (ktr::apply_setup(panel_, *state_) != 0) return false;
     Check1_Click();
     return true;
 }
 
-void MainWindow::show_file_problem(const std::string& problem)
+void Instrument::show_file_problem(const std::string& problem)
 {
-    CommonDialog1_->message(QString::fromStdString(problem), QStringLiteral("File"), MessageButtons::ok,
+    dialogs_.message(QString::fromStdString(problem), QStringLiteral("File"), MessageButtons::ok,
                             MessageIcon::warning);
 }
 
 // Every command that saves to a newly chosen name begins by keeping the
 // current name as the last one and emptying it.
-void MainWindow::begin_new_name()
+void Instrument::begin_new_name()
 {
     state_->last_path = state_->file_path;
     last_path_is_trace_ = file_path_is_trace_;
@@ -45,30 +42,30 @@ void MainWindow::begin_new_name()
 }
 
 // The name before the command comes back (a cancel, a failed write).
-void MainWindow::keep_last_name()
+void Instrument::keep_last_name()
 {
     state_->file_path = state_->last_path;
     file_path_is_trace_ = last_path_is_trace_;
 }
 
-void MainWindow::save_traces_Click()
+void Instrument::save_traces_Click()
 {
     begin_new_name();
     if (!save_trace_file()) keep_last_name();  // as before the command
 }
 
-bool MainWindow::save_trace_file()
+bool Instrument::save_trace_file()
 {
     auto& s = *state_;
     const Variant path_before = s.file_path;
     const bool kind_before = file_path_is_trace_;
-    const QString caption_before = windowTitle();
+    const std::string caption_before = panel_.caption();
     s.filter = Variant::text(trace_file_filter);
     // A save without a dialog writes only into a trace file: a name that
     // holds the defaults or a picture is asked for again.
     if (!s.file_path.to_text().empty() && !file_path_is_trace_) begin_new_name();
     if (s.file_path.to_text().empty()) {
-        const QString name = CommonDialog1_->show_save(QString::fromLatin1(trace_file_filter));
+        const QString name = dialogs_.show_save(QString::fromLatin1(trace_file_filter));
         if (name.isEmpty()) {
             keep_last_name();
             return true;
@@ -76,7 +73,7 @@ bool MainWindow::save_trace_file()
         dialog_name_is_trace_ = true;
         s.file_path = Variant::text(name.toStdString());
         file_path_is_trace_ = true;
-        setWindowTitle(QString::fromStdString(s.caption_base + " " + s.file_path.to_text()));
+        panel_.set_caption(s.caption_base + " " + s.file_path.to_text());
     }
     capture_setup();
     std::string problem;
@@ -89,7 +86,7 @@ bool MainWindow::save_trace_file()
     if (!problem.empty()) {
         s.file_path = path_before;
         file_path_is_trace_ = kind_before;
-        setWindowTitle(caption_before);
+        panel_.set_caption(caption_before);
         show_file_problem(problem);
         return false;
     }
@@ -97,27 +94,27 @@ bool MainWindow::save_trace_file()
     return true;
 }
 
-void MainWindow::open_traces_Click()
+void Instrument::open_traces_Click()
 {
     STOP_BUTTON_Click();
     open_trace_file();
-    form_.set_visible(ctl::List1, false);
-    form_.set_visible(ctl::Command6, false);
+    panel_.set_visible(ctl::List1, false);
+    panel_.set_visible(ctl::Command6, false);
 }
 
-void MainWindow::open_trace_file()
+void Instrument::open_trace_file()
 {
     auto& s = *state_;
     s.filter = Variant::text(trace_file_filter);
     if (check_unsaved() == 0) return;
-    const QString name = CommonDialog1_->show_open(QString::fromLatin1(trace_file_filter), 1);
+    const QString name = dialogs_.show_open(QString::fromLatin1(trace_file_filter), 1);
     if (name.isEmpty()) return;
     dialog_name_is_trace_ = true;
     std::string problem;
     if (!read_trace_file(name, problem) && !problem.empty()) show_file_problem(problem);
 }
 
-bool MainWindow::open_trace_file_named(const QString& name, std::string& problem)
+bool Instrument::open_trace_file_named(const QString& name, std::string& problem)
 {
     state_->filter = Variant::text(trace_file_filter);
     if (read_trace_file(name, problem)) return true;
@@ -129,7 +126,7 @@ bool MainWindow::open_trace_file_named(const QString& name, std::string& problem
     return false;
 }
 
-bool MainWindow::read_trace_file(const QString& name, std::string& problem)
+bool Instrument::read_trace_file(const QString& name, std::string& problem)
 {
     auto& s = *state_;
     // The file is read once, for reading only; a name that cannot be read
@@ -140,13 +137,13 @@ bool MainWindow::read_trace_file(const QString& name, std::string& problem)
     file_path_is_trace_ = true;
 
     ByteReader reader(*file);
-    bool read = read_current_layout(reader, form_, s);
+    bool read = read_current_layout(reader, panel_, s);
     if (read) {
         Check1_Click();
         // The unit options follow the file's ref_unit.
         Combo2_Change();
         stop_acquisition_timer();
-        read = set_span_control_from_readout(form_);
+        read = set_span_control_from_readout(panel_);
     }
     if (!read) {
         s.old_layout_retry = -1;
@@ -157,17 +154,17 @@ bool MainWindow::read_trace_file(const QString& name, std::string& problem)
     return true;
 }
 
-bool MainWindow::read_old_file(const std::vector<std::uint8_t>& file)
+bool Instrument::read_old_file(const std::vector<std::uint8_t>& file)
 {
     return load_old_trace_file(file);
 }
 
-bool MainWindow::load_old_trace_file(const std::vector<std::uint8_t>& file)
+bool Instrument::load_old_trace_file(const std::vector<std::uint8_t>& file)
 {
     ByteReader reader(file);
-    if (!read_older_layout_fields(reader, form_, *state_)) return false;
+    if (!read_older_layout_fields(reader, panel_, *state_)) return false;
     Combo2_Change();
-    if (!read_older_layout_block(reader, form_, *state_)) return false;
+    if (!read_older_layout_block(reader, panel_, *state_)) return false;
     stop_acquisition_timer();
     clear_display_and_view_trace_a();
     return true;
@@ -175,27 +172,28 @@ bool MainWindow::load_old_trace_file(const std::vector<std::uint8_t>& file)
 
 // The end of both readers: the display cleared, trace A to BLANK and then
 // to VIEW as its buttons do, and the focus on RUN.
-void MainWindow::clear_display_and_view_trace_a()
+void Instrument::clear_display_and_view_trace_a()
 {
-    Picture1_->set_image(Picture3_);
+    canvas_.set_image(Picture3_);
+    display_changed();
     Command30_Click();
     Command18_Click();
-    RUN_BUTTON_->setFocus();
+    host_.set_focus(ctl::RUN_BUTTON);
 }
 
-void MainWindow::Command9_Click()
+void Instrument::Command9_Click()
 {
     save_defaults();
-    form_.set_visible(ctl::Frame11, false);
+    panel_.set_visible(ctl::Frame11, false);
 }
 
-void MainWindow::Command8_Click()
+void Instrument::Command8_Click()
 {
-    form_.set_visible(ctl::Frame11, false);
+    panel_.set_visible(ctl::Frame11, false);
     restore_defaults(true);
 }
 
-void MainWindow::save_defaults()
+void Instrument::save_defaults()
 {
     auto& s = *state_;
     const Variant path_before = s.file_path;
@@ -220,7 +218,7 @@ void MainWindow::save_defaults()
     s.display_changed = 0;
 }
 
-void MainWindow::restore_defaults(bool asked)
+void Instrument::restore_defaults(bool asked)
 {
     auto& s = *state_;
     s.file_path = Variant::text(defaults_file_name);
@@ -239,7 +237,7 @@ void MainWindow::restore_defaults(bool asked)
         show_file_problem(problem);
     } else {
         ByteReader reader(file);
-        if (read_defaults(reader, form_, s)) {
+        if (read_defaults(reader, panel_, s)) {
             Check1_Click();
             switch (s.port_word) {
             case lpt1_base: LPT1_address_Click(); break;
@@ -250,19 +248,19 @@ void MainWindow::restore_defaults(bool asked)
             test_port();
         }
     }
-    s.file_path = Variant::text(CommonDialog1_->file_name().toStdString());
+    s.file_path = Variant::text(dialogs_.file_name().toStdString());
     file_path_is_trace_ = dialog_name_is_trace_;
 }
 
-std::string MainWindow::display_csv()
+std::string Instrument::display_csv()
 {
-    return trace_csv(form_, *state_);
+    return trace_csv(panel_, *state_);
 }
 
 // An export: the display's file name and caption stay as they are.
-void MainWindow::save_csv_Click()
+void Instrument::save_csv_Click()
 {
-    const QString name = CommonDialog1_->show_save(QString::fromLatin1(csv_file_filter));
+    const QString name = dialogs_.show_save(QString::fromLatin1(csv_file_filter));
     if (name.isEmpty()) return;
     dialog_name_is_trace_ = false;
     const std::string csv = display_csv();

@@ -1,0 +1,95 @@
+// Adapter link: the port menu, the adapter test and the capture of one sweep.
+
+#include "adapter/handshake.h"
+#include "adapter/port_selection.h"
+#include "instrument/instrument.h"
+#include "traces/trace_memory.h"
+
+namespace ktr {
+
+void Instrument::PortOut(std::uint16_t port, std::uint8_t value)
+{
+    port_->out(port, value);
+}
+
+std::uint8_t Instrument::PortIn(std::uint16_t port)
+{
+    return port_->in(port);
+}
+
+void Instrument::test_port()
+{
+    const AdapterVerdict verdict = test_adapter(*port_, registers_of(*state_), *state_);
+    show_adapter_verdict(panel_, verdict);
+    // The help list shows before anything else happens.
+    if (verdict == AdapterVerdict::not_detected) host_.process_events();
+    report_port_problem();
+}
+
+// A device that exists but cannot be used is worth one message; an address
+// with nothing behind it only says "LDX-40 Not Detected".
+void Instrument::report_port_problem()
+{
+    const std::string problem = port_->take_problem();
+    if (problem.empty()) return;
+    dialogs_.message(QString::fromStdString(problem), QStringLiteral("Parallel Port"), MessageButtons::ok,
+                     MessageIcon::warning);
+}
+
+// An LPT item: its check mark alone among the four, its addresses, and the test.
+void Instrument::choose_port(ControlId item, std::int16_t base)
+{
+    check_port_item(panel_, item);
+    select_port(*state_, base);
+    panel_.set_visible(ctl::Command6, true);
+    test_port();
+}
+
+void Instrument::LPT1_address_Click() { choose_port(ctl::LPT1_address, lpt1_base); }
+void Instrument::LPT2_address_Click() { choose_port(ctl::LPT2_address, lpt2_base); }
+void Instrument::LPT3_address_Click() { choose_port(ctl::LPT3_address, lpt3_base); }
+
+void Instrument::no_LDX_Click()
+{
+    check_port_item(panel_, ctl::no_LDX);
+    panel_.set_visible(ctl::Command6, false);
+    panel_.set_visible(ctl::List1, false);
+}
+
+void Instrument::Command6_Click()
+{
+    test_port();
+}
+
+void Instrument::get_sweep()
+{
+    host_.stop_tick();
+    panel_.set_enabled(ctl::Timer1, false);
+    switch (sweep_reader_.capture(*port_, *state_)) {
+    case CaptureResult::accepted:
+        Store_traces(*state_);
+        ++sweeps_captured_;
+        record_captured_sweep();
+        host_.after_sweep();
+        break;
+    case CaptureResult::length_changed:
+        ++sweeps_captured_;
+        record_captured_sweep();
+        host_.after_sweep();
+        break;
+    case CaptureResult::adapter_silent:
+        adapter_stopped_answering();
+        break;
+    }
+}
+
+// The adapter went quiet (cable pulled, analyzer switched off) or sends no
+// sweeps: acquisition pauses as PAUSE does, the memories keep what they
+// held, and the status line says why.
+void Instrument::adapter_stopped_answering()
+{
+    STOP_BUTTON_Click();
+    panel_.set_text(ctl::Label15, "LDX-40 stopped answering - paused. Check cable and analyzer, then RUN.");
+}
+
+}  // namespace ktr

@@ -1,0 +1,229 @@
+// The instrument's construction, its handler table and the load handler.
+// Setting a control from code runs its own handler, so the order of the
+// start-up steps matters.
+
+#include "instrument/instrument.h"
+
+#include "display/adjustments.h"
+#include "display/trace_plot.h"
+#include "files/setup_steps.h"
+#include "resources/graticule.h"
+
+namespace ktr {
+namespace {
+
+QImage graticule_image()
+{
+    const auto pixels = make_graticule();
+    QImage image(graticule_width, graticule_height, QImage::Format_RGB32);
+    for (int row = 0; row < graticule_height; ++row) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(row));
+        for (int col = 0; col < graticule_width; ++col)
+            line[col] = 0xFF000000u | pixels[static_cast<std::size_t>(row * graticule_width + col)];
+    }
+    return image;
+}
+
+// The handler table: which handler runs for a control's event. A click is
+// a press of a button or menu item, a check box changing, an option button
+// becoming selected, or a list item selected (by the user or from code); a
+// change is a bar moving, a text box written, or a list's text typed.
+struct Handler {
+    ControlId control;
+    ControlEvent event;
+    void (Instrument::*run)() = nullptr;
+    void (Instrument::*run_indexed)(int) = nullptr;
+    int index = 0;
+};
+
+using E = ControlEvent;
+using I = Instrument;
+
+const Handler handlers[] = {
+    {ctl::RUN_BUTTON, E::click, &I::RUN_BUTTON_Click},
+    {ctl::STOP_BUTTON, E::click, &I::STOP_BUTTON_Click},
+    {ctl::Command2, E::click, &I::Command2_Click},
+    {ctl::Command6, E::click, &I::Command6_Click},
+    {ctl::Command7, E::click, &I::Command7_Click},
+    {ctl::Command8, E::click, &I::Command8_Click},
+    {ctl::Command9, E::click, &I::Command9_Click},
+    {ctl::Command22, E::click, &I::Command22_Click},
+    {ctl::Command30, E::click, &I::Command30_Click},
+    {ctl::Command18, E::click, &I::Command18_Click},
+    {ctl::Command29, E::click, &I::Command29_Click},
+    {ctl::Command5, E::click, &I::Command5_Click},
+    {ctl::Command23, E::click, &I::Command23_Click},
+    {ctl::Command3, E::click, &I::Command3_Click},
+    {ctl::Command19, E::click, &I::Command19_Click},
+    {ctl::Command20, E::click, &I::Command20_Click},
+    {ctl::Command4, E::click, &I::Command4_Click},
+    {ctl::Check1, E::click, &I::Check1_Click},
+    {ctl::HScroll1, E::change, &I::HScroll1_Change},
+    {ctl::HScroll3, E::change, &I::HScroll3_Change},
+    {ctl::HScroll4, E::change, &I::HScroll4_Change},
+    {ctl::HScroll5, E::change, &I::HScroll5_Change},
+    {ctl::HScroll6, E::change, &I::HScroll6_Change},
+    {ctl::HScroll7, E::change, &I::HScroll7_Change},
+    {ctl::VScroll1, E::change, &I::VScroll1_Change},
+    {ctl::VScroll2, E::change, &I::VScroll2_Change},
+    {ctl::VScroll3, E::change, &I::VScroll3_Change},
+    {ctl::VScroll4, E::change, &I::VScroll4_Change},
+    {ctl::Text5, E::change, &I::Text5_Change},
+    {ctl::Text7, E::change, &I::Text7_Change},
+    {ctl::Combo1, E::click, &I::Combo1_Click},
+    {ctl::Combo2, E::change, &I::Combo2_Change},
+    {ctl::Option3_0, E::click, nullptr, &I::Option3_Click, 0},
+    {ctl::Option3_1, E::click, nullptr, &I::Option3_Click, 1},
+    {ctl::Option3_2, E::click, nullptr, &I::Option3_Click, 2},
+    {ctl::Option3_3, E::click, nullptr, &I::Option3_Click, 3},
+    {ctl::Option1_0, E::click, nullptr, &I::Option1_Click, 0},
+    {ctl::Option1_1, E::click, nullptr, &I::Option1_Click, 1},
+    {ctl::Option1_2, E::click, nullptr, &I::Option1_Click, 2},
+    {ctl::Option1_3, E::click, nullptr, &I::Option1_Click, 3},
+    {ctl::Option2_0, E::click, nullptr, &I::Option2_Click, 0},
+    {ctl::Option2_1, E::click, nullptr, &I::Option2_Click, 1},
+    {ctl::file_new, E::click, &I::file_new_Click},
+    {ctl::open_traces, E::click, &I::open_traces_Click},
+    {ctl::save_traces, E::click, &I::save_traces_Click},
+    {ctl::save_form_bitmap, E::click, &I::save_form_bitmap_Click},
+    {ctl::save_csv, E::click, &I::save_csv_Click},
+    {ctl::a_color, E::click, &I::a_color_Click},
+    {ctl::b_color, E::click, &I::b_color_Click},
+    {ctl::line_color, E::click, &I::line_color_Click},
+    {ctl::Printer_setup, E::click, &I::Printer_setup_Click},
+    {ctl::print_form, E::click, &I::print_form_Click},
+    {ctl::File_exit, E::click, &I::File_exit_Click},
+    {ctl::record_sweeps, E::click, &I::record_sweeps_Click},
+    {ctl::stop_recording, E::click, &I::stop_recording_Click},
+    {ctl::replay_recording, E::click, &I::replay_recording_Click},
+    {ctl::marker_to_peak, E::click, &I::marker_to_peak_Click},
+    {ctl::marker_to_next_peak, E::click, &I::marker_to_next_peak_Click},
+    {ctl::get_overlay, E::click, &I::get_overlay_Click},
+    {ctl::remove_overlay, E::click, &I::remove_overlay_Click},
+    {ctl::save_overlay, E::click, &I::save_overlay_Click},
+    {ctl::set_colors, E::click, &I::set_colors_Click},
+    {ctl::vert_offset, E::click, &I::vert_offset_Click},
+    {ctl::Information, E::click, &I::Information_Click},
+    {ctl::LPT1_address, E::click, &I::LPT1_address_Click},
+    {ctl::LPT2_address, E::click, &I::LPT2_address_Click},
+    {ctl::LPT3_address, E::click, &I::LPT3_address_Click},
+    {ctl::no_LDX, E::click, &I::no_LDX_Click},
+    {ctl::Explain, E::click, &I::Explain_Click},
+};
+
+// The table by control and event, built once.
+struct HandlerIndex {
+    std::array<const Handler*, control_count * 2> by_event{};
+    HandlerIndex()
+    {
+        for (const Handler& h : handlers) by_event[index_of(h.control) * 2 + static_cast<std::size_t>(h.event)] = &h;
+    }
+};
+
+}  // namespace
+
+Instrument::Instrument(const CommandLine& options, std::unique_ptr<PortIo> port, Host& host, Dialogs& dialogs)
+    : options_(options), host_(host), dialogs_(dialogs), state_(make_instrument_state()), port_(std::move(port))
+{
+    polyline_ = std::make_unique<PointF[]>(max_trace_points);
+    // The design-time picture of the display is the graticule.
+    canvas_.set_image(graticule_image());
+    panel_.on_event = [this](ControlId c, ControlEvent e) { handle(c, e); };
+    // A tick that came while a dialog was open goes on once the last one
+    // has closed, after the handler that opened it has returned.
+    dialogs_.on_all_closed = [this] { host_.post([this] { resume_deferred_pass(); }); };
+}
+
+Instrument::~Instrument()
+{
+    dialogs_.on_all_closed = nullptr;
+}
+
+void Instrument::handle(ControlId control, ControlEvent event)
+{
+    static const HandlerIndex index;
+    const Handler* h = index.by_event[index_of(control) * 2 + static_cast<std::size_t>(event)];
+    if (!h) return;
+    if (h->run) (this->*h->run)();
+    else (this->*h->run_indexed)(h->index);
+}
+
+void Instrument::Form_Load(StartUp how)
+{
+    auto& s = *state_;
+    Panel& f = panel_;
+
+    // 1. The help list.
+    f.set_list_items(ctl::List1, {"1. Check the cables", "2. Is Spectrum Analyzer turned on?",
+                                  "3. Check parallel port address", "( Select 'HELP' in menu bar.)",
+                                  "( Present Port address 378H )", "4. Press CLEAR/WRITE TRACE A",
+                                  "Then Press RUN button."});
+    // 2.
+    s.running = Variant::int16(0);
+    // 3. The background store and the clean graticule store take the display's picture.
+    Picture2_ = canvas_.image().copy();
+    Picture3_ = canvas_.image().copy();
+    // 4.
+    s.sweep_len = Variant::int16(500);
+    // 5. Display lines and frequency markers OFF.
+    f.set_checked(line_selector[1], true);
+    f.set_checked(marker_selector[1], true);
+    // 6.
+    f.set_visible(ctl::Frame12, false);
+    // 7. Show the window, centred on the screen.
+    host_.show_window();
+    // 8.
+    s.caption_base = "TELVO  KTR-58 SPECTRUM ANALYZER ";
+    f.set_caption(s.caption_base);
+    // 9.
+    stop_acquisition_timer();
+    // 10.
+    f.set_text(ctl::Label20, "Today's Date");
+    f.set_text(ctl::Text3, general_date_text(date_now()));
+    // 11.
+    canvas_.set_scale(startup_display_scale);
+    // 12. Band list; selecting entry 0 runs the band selection, which then runs once more.
+    f.set_list_items(ctl::Combo1,
+                     {"   0 -  500 MHz", " 500 - 1000 MHz", " 950 - 1450 MHz", "1250 - 1750 MHz", "3700 - 4200 MHz"});
+    f.set_text(ctl::Combo1, "    0 -  500 MHz");
+    f.set_list_index(ctl::Combo1, 0);
+    Combo1_Click();
+    // 13.
+    f.set_list_items(ctl::Combo2, {" 49"});
+    f.set_list_index(ctl::Combo2, 0);
+    // 14. dBm, which runs the unit switch.
+    f.set_checked(unit_selector[1], true);
+    // 15.
+    f.set_text(ctl::Text4, "");
+    f.set_text(ctl::Text5, "250");
+    f.set_text(ctl::Text6, "");
+    // 16.
+    s.setup.trace_a_rgb = default_trace_a_rgb;
+    f.set_fill_colour(ctl::Shape8, s.setup.trace_a_rgb);
+    s.setup.trace_b_rgb = default_trace_b_rgb;
+    f.set_fill_colour(ctl::Shape7, s.setup.trace_b_rgb);
+    // 17. The LPT1 addresses.
+    s.Dataport = Variant::int16(lpt1_base);
+    s.Systemport = Variant::int16(lpt1_base + 1);
+    // 18.
+    s.filter = Variant::int16(1);
+    // 19. The bars.
+    f.set_value(ctl::VScroll1, -12);
+    f.set_value(ctl::VScroll2, 50);
+    horizontal_position_changed(f, s);
+    f.set_value(ctl::VScroll3, 100);
+    f.set_value(ctl::HScroll1, 27);
+    f.set_value(ctl::HScroll2, 27);
+    f.set_value(ctl::HScroll3, 241);
+    f.set_value(ctl::HScroll4, 250);
+    if (how == StartUp::program) {
+        // 20. The defaults file, which may select the adapter's port.
+        restore_defaults();
+        // 21.
+        test_port();
+    }
+    // 22. Trace B BLANK, whatever the defaults file recorded.
+    Command3_Click();
+}
+
+}  // namespace ktr

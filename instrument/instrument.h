@@ -1,0 +1,289 @@
+// The instrument: everything the program is, without a window. It owns the
+// instrument state, the panel (every control's value), the display's
+// picture, the port, the recorder, and the handler of every control under
+// its design name. Setting a control of the panel runs its handler through
+// the handler table (instrument.cpp), so a handler's sets cascade exactly as
+// in the window. What needs a person or the platform goes through the
+// common dialog (Dialogs) and the Host.
+//
+// The window binds its widgets to the panel and shows the canvas; tests,
+// benchmarks, the fuzzer and the file verbs drive the same instrument with
+// queued answers and a HeadlessHost. The handlers of a subsystem are
+// defined together in instrument/<subsystem>_handlers.cpp.
+#pragma once
+
+#include <QImage>
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "adapter/capture.h"
+#include "adapter/port_io.h"
+#include "adapter/sweep_recording.h"
+#include "display/raster_lines.h"
+#include "display/redraw.h"
+#include "instrument/dialogs.h"
+#include "instrument/display_canvas.h"
+#include "instrument/host.h"
+#include "state/command_line.h"
+#include "state/instrument_state.h"
+#include "state/panel.h"
+
+namespace ktr {
+
+// Mouse buttons as the display's mouse handlers take them.
+inline constexpr int left_button = 1;
+inline constexpr int right_button = 2;
+inline constexpr int middle_button = 4;
+
+// How start-up runs: as the program starts, or as a file verb's fresh
+// instrument, which reads no defaults file and tests no port.
+enum class StartUp { program, fresh };
+
+class Instrument {
+public:
+    // `port` is how the instrument reaches the adapter: the parallel-port
+    // device, direct port I/O or the simulated adapter.
+    Instrument(const CommandLine& options, std::unique_ptr<PortIo> port, Host& host, Dialogs& dialogs);
+    ~Instrument();
+    Instrument(const Instrument&) = delete;
+    Instrument& operator=(const Instrument&) = delete;
+
+    // The load handler: the start-up sequence.
+    void Form_Load(StartUp how = StartUp::program);
+
+    InstrumentState& state() { return *state_; }
+    const InstrumentState& state() const { return *state_; }
+    Panel& panel() { return panel_; }
+    const Panel& panel() const { return panel_; }
+    Dialogs& dialogs() { return dialogs_; }
+    const CommandLine& options() const { return options_; }
+    const PortIo& port() const { return *port_; }
+    DisplayCanvas& canvas() { return canvas_; }
+    const DisplayCanvas& canvas() const { return canvas_; }
+    // The hidden picture stores: the background of every redraw and the
+    // clean graticule.
+    const QImage& background_store() const { return Picture2_; }
+    const QImage& graticule_store() const { return Picture3_; }
+    // Sweeps captured since start (scripts wait on it).
+    std::uint64_t sweeps_captured() const { return sweeps_captured_; }
+    // Exit or the close box has ended the program.
+    bool program_ended() const { return program_ended_; }
+    // The picture a picture command shows in its preview, while it runs.
+    const std::optional<QImage>& preview_picture() const { return preview_; }
+
+    // Runs the handler of a control's event (the panel calls it).
+    void handle(ControlId control, ControlEvent event);
+
+    // Opens a trace file as Open does once its name is chosen, with no
+    // question and no dialog: true when it was read to its end, or false
+    // with `problem` saying why.
+    bool open_trace_file_named(const QString& name, std::string& problem);
+    // The display as CSV, as File, Save As, CSV file writes it.
+    std::string display_csv();
+
+    // Holds the run loop in its wait, as an open dialog does: a script that
+    // has seen the sweeps it waited for acts before another is captured.
+    void hold_run_loop(bool hold);
+    // The close box: true when the window may close (the guard let it).
+    bool close_requested();
+
+    // Plays `recording` back through a simulated adapter that takes the
+    // place of the port, paused until RUN: --replay at start, and File >
+    // Replay recording.
+    void start_replay(Recording recording, const std::string& path);
+
+    // The tick of Timer1 and the mouse on the display (positions in the
+    // display's user scale; buttons left_button, right_button, middle_button).
+    void Timer1_Timer();
+    void Picture1_MouseDown(int button, int shift, double x, double y);
+    void Picture1_MouseMove(int button, int shift, double x, double y);
+    void Picture1_MouseUp(int button, int shift, double x, double y);
+
+    // Start-up and the panels the window opens and closes (shell_handlers.cpp)
+    void vert_offset_Click();
+    void Command7_Click();
+    void Information_Click();
+    void Command2_Click();
+    void Explain_Click();
+
+    // Run/pause loop and redraw cycle (run_loop.cpp)
+    void RUN_BUTTON_Click();
+    void STOP_BUTTON_Click();
+    void step_program();
+
+    // Unsaved-display guard, New and Exit (unsaved_guard.cpp)
+    int check_unsaved();
+    void file_new_Click();
+    void File_exit_Click();
+
+    // Adapter link (adapter_handlers.cpp)
+    void PortOut(std::uint16_t port, std::uint8_t value);
+    std::uint8_t PortIn(std::uint16_t port);
+    void test_port();
+    void LPT1_address_Click();
+    void LPT2_address_Click();
+    void LPT3_address_Click();
+    void no_LDX_Click();
+    void Command6_Click();
+    void get_sweep();
+
+    // Trace modes (trace_handlers.cpp)
+    void Command22_Click();  // trace A CLEAR-WRITE
+    void Command30_Click();  // trace A BLANK
+    void Command18_Click();  // trace A VIEW
+    void Command29_Click();  // trace A MAX HOLD
+    void Command5_Click();   // trace A MIN HOLD
+    void Command23_Click();  // trace B CLEAR-WRITE
+    void Command3_Click();   // trace B BLANK
+    void Command19_Click();  // trace B VIEW
+    void Command20_Click();  // trace B MAX HOLD
+    void Command4_Click();   // trace B MIN HOLD
+
+    // Display (display_handlers.cpp)
+    void draw_traces();
+    void HScroll5_Change();
+    void HScroll6_Change();
+    void HScroll3_Change();
+    void HScroll7_Change();
+    void Option3_Click(int index);
+    void Option1_Click(int index);
+    void VScroll1_Change();
+    void VScroll3_Change();
+    void VScroll2_Change();
+    void VScroll4_Change();
+    void HScroll1_Change();
+    void Check1_Click();
+    void a_color_Click();
+    void b_color_Click();
+    void line_color_Click();
+    void marker_to_peak_Click();
+    void marker_to_next_peak_Click();
+
+    // Frequency axis and reference level (settings_handlers.cpp)
+    void Combo1_Click();
+    void set_start_stop();
+    void Text5_Change();
+    void Text7_Change();
+    void HScroll4_Change();
+    void Option2_Click(int index);
+    void Combo2_Change();
+
+    // Files (file_handlers.cpp)
+    void capture_setup();
+    bool apply_setup();
+    void save_traces_Click();
+    void open_traces_Click();
+    // False when the file could not be written (a cancelled dialog is no
+    // failure: nothing was to be written).
+    bool save_trace_file();
+    void open_trace_file();
+    void Command9_Click();
+    void Command8_Click();
+    void save_csv_Click();
+    void save_defaults();
+    // `asked`: run by RESTORE rather than at start-up.
+    void restore_defaults(bool asked = false);
+
+    // Overlays, window pictures and printing (output_handlers.cpp)
+    void get_overlay_Click();
+    void remove_overlay_Click();
+    void save_overlay_Click();
+    void create_overlay();
+    void set_colors_Click();
+    void save_form_bitmap_Click();
+    void save_bitmap();
+    void capture_window();
+    void print_form_Click();
+    void Print_screen();
+    void Printer_setup_Click();
+
+    // Sweep recording and replay (recording_handlers.cpp)
+    void record_sweeps_Click();
+    void stop_recording_Click();
+    void replay_recording_Click();
+
+private:
+    // Run loop
+    void run_pass();
+    void continue_run_loop();
+    void start_timer(int ms);
+    void stop_acquisition_timer();
+    void resume_deferred_pass();
+    void redraw_if_paused();
+    void end_program();
+    // Adapter
+    void choose_port(ControlId item, std::int16_t base);
+    void adapter_stopped_answering();
+    void report_port_problem();
+    // Traces and display
+    void mode_button(Variant& display, TraceMode mode);
+    void draw_markers_and_lines(const RedrawReadings& readings, int p1, int p2, int q1, int q2);
+    void choose_colour(std::int32_t& colour, std::optional<ControlId> swatch);
+    void display_changed() { host_.display_changed(); }
+    // Files
+    void begin_new_name();
+    void keep_last_name();
+    // True when the file was read to its end.
+    bool read_trace_file(const QString& name, std::string& problem);
+    bool read_old_file(const std::vector<std::uint8_t>& file);
+    bool load_old_trace_file(const std::vector<std::uint8_t>& file);
+    void show_file_problem(const std::string& problem);
+    void clear_display_and_view_trace_a();
+    // Pictures
+    void show_picture_problem(const std::string& problem);
+    void show_hint();
+    void take_picture_name(const QString& name);
+    void give_back_name(const std::string& caption);
+    void close_preview();
+    bool print_page(const QImage& picture);
+    // Recording
+    void record_captured_sweep();
+    void show_recording_status();
+    void show_recording_problem(const std::string& problem, const QString& title);
+
+    CommandLine options_;
+    Host& host_;
+    Dialogs& dialogs_;
+    std::unique_ptr<InstrumentState> state_;
+    std::unique_ptr<PortIo> port_;
+    Panel panel_;
+    DisplayCanvas canvas_;
+    SweepReader sweep_reader_;
+    std::uint64_t sweeps_captured_ = 0;
+    bool program_ended_ = false;
+    // Whether file_path (and last_path, and the name the file dialog gives
+    // next) names a trace file: a save without a dialog writes only into one.
+    bool file_path_is_trace_ = false;
+    bool last_path_is_trace_ = false;
+    bool dialog_name_is_trace_ = false;
+    // The points of the trace being drawn, for the life of the instrument.
+    std::unique_ptr<PointF[]> polyline_;
+
+    // A tick of the run loop arrived while a dialog was open (or while a
+    // script held the loop); the pass goes on once that is over.
+    bool pass_deferred_ = false;
+    bool run_loop_held_ = false;
+
+    // Hidden picture stores: the background of every redraw, and a clean
+    // copy of the graticule.
+    QImage Picture2_;
+    QImage Picture3_;
+    // The window picture a picture command shows (Form2) while it runs.
+    std::optional<QImage> preview_;
+
+    SweepRecorder recorder_;
+    // Whether the last recording ended on a failed write (the status says so).
+    bool recording_failed_ = false;
+    // The replay's source, owned by the port while it plays; its file and
+    // the damage that ends it early (empty when whole).
+    const ReplaySource* replay_ = nullptr;
+    std::string replay_path_;
+    std::string replay_damage_;
+};
+
+}  // namespace ktr
