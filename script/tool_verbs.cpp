@@ -1,7 +1,7 @@
 #include "script/tool_verbs.h"
 
-#include <QApplication>
 #include <QBuffer>
+#include <QGuiApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QImageWriter>
@@ -12,10 +12,8 @@
 #include <set>
 
 #include "adapter/port_factory.h"
-#include "app/dialog_service.h"
-#include "app/display_surface.h"
-#include "app/main_window.h"
 #include "files/file_io.h"
+#include "instrument/instrument.h"
 #include "traces/trace_memory.h"
 
 namespace ktr {
@@ -92,10 +90,10 @@ int set_cells(const VariantRow& row, double len)
     return n;
 }
 
-void print_info(std::FILE* out, const std::string& file, MainWindow& w)
+void print_info(std::FILE* out, const std::string& file, const Instrument& w)
 {
     const auto& s = w.state();
-    const Form& f = w.form();
+    const Form& f = w.panel();
     const bool defaults = QFileInfo(QString::fromStdString(file)).fileName() == QLatin1String("default.dat");
     std::string layout = s.old_layout_retry == 0 ? "current" : "older";
     layout += defaults ? " (defaults file)" : " (trace file)";
@@ -138,9 +136,12 @@ QByteArray png_bytes(const QImage& picture)
     return buffer.data();
 }
 
-// One file through a hidden window of its own. False with `problem` set.
+// One file through an instrument of its own, fresh as the program starts
+// but for the working folder's defaults file and the port, which it neither
+// reads nor tests: what a verb prints and writes depends on the file alone.
+// False with `problem` set.
 bool run_one(const std::string& verb, const VerbArgs& v, const std::string& file, const std::string& output,
-             std::FILE* out, std::string& problem, std::vector<std::string>& notes)
+             std::FILE* out, std::string& problem)
 {
     CommandLine options;
     options.access = PortAccess::simulated;
@@ -150,25 +151,22 @@ bool run_one(const std::string& verb, const VerbArgs& v, const std::string& file
         problem = port_error;
         return false;
     }
-    MainWindow window(options, std::move(port));
     // Nobody is there to answer a dialog: any that opens is answered as
-    // cancelled and said on the terminal.
-    window.common_dialog().use_script_answers();
-    window.Form_Load();
-    if (window.common_dialog().take_unanswered()) {
-        const auto& shown = window.common_dialog().history();
-        if (!shown.empty()) notes.push_back(shown.back().text.toStdString());
-    }
-    if (!window.open_trace_file_named(QString::fromStdString(file), problem)) return false;
+    // cancelled.
+    HeadlessHost host;
+    Dialogs dialogs;
+    Instrument instrument(options, std::move(port), host, dialogs);
+    instrument.Form_Load(StartUp::fresh);
+    if (!instrument.open_trace_file_named(QString::fromStdString(file), problem)) return false;
     if (verb == "info") {
-        print_info(out, file, window);
+        print_info(out, file, instrument);
         return true;
     }
     if (verb == "csv") {
-        const std::string csv = window.display_csv();
+        const std::string csv = instrument.display_csv();
         return write_output(output, QByteArray(csv.data(), static_cast<qsizetype>(csv.size())), problem);
     }
-    QImage picture = window.display().image().convertToFormat(QImage::Format_RGB32);
+    QImage picture = instrument.canvas().image().convertToFormat(QImage::Format_RGB32);
     if (v.scale > 1)
         picture = picture.scaled(picture.size() * v.scale, Qt::IgnoreAspectRatio, Qt::FastTransformation);
     return write_output(output, png_bytes(picture), problem);
@@ -196,7 +194,6 @@ int run_file_verb_in_app(const std::string& verb, const std::vector<std::string>
     std::set<QString> written;
     for (const std::string& file : v->files) {
         std::string problem;
-        std::vector<std::string> notes;
         std::string output;
         if (verb != "info") {
             output = output_name(*v, file, verb == "csv" ? "csv" : "png");
@@ -208,9 +205,7 @@ int run_file_verb_in_app(const std::string& verb, const std::vector<std::string>
                 continue;
             }
         }
-        const bool done = run_one(verb, *v, file, output, out, problem, notes);
-        for (const std::string& note : notes)
-            std::fprintf(errors, "ktr58 %s: %s: note: %s\n", verb.c_str(), file.c_str(), note.c_str());
+        const bool done = run_one(verb, *v, file, output, out, problem);
         if (!done) {
             std::fprintf(errors, "ktr58 %s: %s: %s\n", verb.c_str(), file.c_str(), problem.c_str());
             status = 1;
@@ -222,16 +217,16 @@ int run_file_verb_in_app(const std::string& verb, const std::vector<std::string>
 int run_file_verb(const std::string& verb, const std::vector<std::string>& args, int argc, char* argv[],
                   std::FILE* out, std::FILE* errors)
 {
-    // No display server is needed: the windows are drawn off screen, and
+    // No display server is needed: the pictures are drawn off screen, and
     // what the platform says about that is of no use on a terminal.
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
         if (type == QtCriticalMsg || type == QtFatalMsg) std::fprintf(stderr, "ktr58: %s\n", qPrintable(text));
     });
-    QApplication app(argc, argv);
+    QGuiApplication app(argc, argv);
     QFont font(QStringLiteral("DejaVu Sans"));
     font.setPixelSize(10);
-    QApplication::setFont(font);
+    QGuiApplication::setFont(font);
     return run_file_verb_in_app(verb, args, out, errors);
 }
 

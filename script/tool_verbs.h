@@ -1,7 +1,8 @@
-// The program's verbs over saved files, run without a window on the screen
-// and without a display server: `info`, `csv` and `png`. Each file is opened
-// in a hidden window of its own exactly as Open would open it, so what they
-// print and write is what the window shows after Open.
+// The program's verbs over saved files, run without a window and without a
+// display server: `info`, `csv` and `png`. Each file is opened by a fresh
+// instrument of its own exactly as Open opens it, so what they print and
+// write is what the window shows after Open; the working folder's defaults
+// file is not read and no port is tested.
 #pragma once
 
 #include <cstdio>

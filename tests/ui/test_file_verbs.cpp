@@ -294,14 +294,50 @@ TEST_F(FileVerbs, ManyFilesGoOnPastOneThatCannotBeRead)
     EXPECT_NE(text_of(twice).find("a/good.trc: not written"), std::string::npos) << text_of(twice);
     std::fclose(twice);
 
-    // A defaults file that cannot be read is said, and the work goes on
-    // rather than waiting on a message nobody can answer.
+    // What a verb gives depends on the file alone: the working folder's
+    // defaults file is never read, be it a folder or another display's.
+    const std::string alone = listed;
+    const auto run_in_folder = [&](const char* verb) {
+        std::FILE* printed = std::tmpfile();
+        std::FILE* said_here = std::tmpfile();
+        EXPECT_EQ(ktr::run_file_verb_in_app(verb, {files[2], "-o", path("here.out").toStdString()}, printed, said_here),
+                  0);
+        EXPECT_EQ(text_of(said_here), "");
+        std::fclose(said_here);
+        std::string result = verb == std::string("info") ? text_of(printed) : "";
+        std::fclose(printed);
+        if (result.empty()) {
+            std::ifstream in(path("here.out").toStdString(), std::ios::binary);
+            result.assign(std::istreambuf_iterator<char>(in), {});
+        }
+        return result;
+    };
+    const auto run_info = [&] {
+        std::FILE* printed = std::tmpfile();
+        std::FILE* said_here = std::tmpfile();
+        EXPECT_EQ(ktr::run_file_verb_in_app("info", {files[2]}, printed, said_here), 0);
+        EXPECT_EQ(text_of(said_here), "");
+        std::string result = text_of(printed);
+        std::fclose(printed);
+        std::fclose(said_here);
+        return result;
+    };
+    const std::string csv_alone = run_in_folder("csv");
+    const std::string png_alone = run_in_folder("png");
+    // Another display's defaults: 2 dB/div, dBmv, other bars and markers.
+    ASSERT_TRUE(window().form().set_value(ktr::ctl::VScroll1, 40));
+    ASSERT_TRUE(window().form().set_value(ktr::ctl::HScroll5, 300));
+    window().form().set_checked(ktr::unit_selector[0], true);
+    click("Command9");  // YES: save the defaults
+    ASSERT_TRUE(QFile::exists(path("default.dat")));
+    EXPECT_EQ(run_info(), alone);
+    EXPECT_EQ(run_in_folder("csv"), csv_alone);
+    EXPECT_EQ(run_in_folder("png"), png_alone);
+    ASSERT_TRUE(QFile::remove(path("default.dat")));
     QDir().mkpath(path("default.dat"));
-    std::FILE* noted = std::tmpfile();
-    EXPECT_EQ(ktr::run_file_verb_in_app("info", {files[2]}, out, noted), 0);
-    EXPECT_NE(text_of(noted).find("note: Cannot open default.dat: it is a folder."), std::string::npos)
-        << text_of(noted);
-    std::fclose(noted);
+    EXPECT_EQ(run_info(), alone);
+    EXPECT_EQ(run_in_folder("csv"), csv_alone);
+    EXPECT_EQ(run_in_folder("png"), png_alone);
 
     EXPECT_EQ(ktr::run_file_verb_in_app("png", {}, out, errors), 2);
     EXPECT_EQ(ktr::run_file_verb_in_app("png", {files[2], "--scale", "0"}, out, errors), 2);
