@@ -128,11 +128,27 @@ bool Instrument::open_trace_file_named(const QString& name, std::string& problem
 
 bool Instrument::read_trace_file(const QString& name, std::string& problem)
 {
-    auto& s = *state_;
     // The file is read once, for reading only; a name that cannot be read
     // applies nothing.
     const auto file = read_file(name.toStdString(), problem);
     if (!file) return false;
+    return read_trace_bytes(name, *file);
+}
+
+bool Instrument::open_trace_bytes(const QString& name, const std::vector<std::uint8_t>& file, std::string& problem)
+{
+    state_->filter = Variant::text(trace_file_filter);
+    if (read_trace_bytes(name, file)) return true;
+    problem = "Cannot open ";
+    problem += name.toStdString();
+    problem += ": it is not a trace file of either layout, or it is damaged.";
+    return false;
+}
+
+bool Instrument::read_trace_bytes(const QString& name, const std::vector<std::uint8_t>& file_bytes)
+{
+    auto& s = *state_;
+    const std::vector<std::uint8_t>* file = &file_bytes;
     s.file_path = Variant::text(name.toStdString());
     file_path_is_trace_ = true;
 

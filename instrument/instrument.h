@@ -83,6 +83,8 @@ public:
     // question and no dialog: true when it was read to its end, or false
     // with `problem` saying why.
     bool open_trace_file_named(const QString& name, std::string& problem);
+    // The same with the file's bytes already read (`name` names it).
+    bool open_trace_bytes(const QString& name, const std::vector<std::uint8_t>& file, std::string& problem);
     // The display as CSV, as File, Save As, CSV file writes it.
     std::string display_csv();
 
@@ -230,6 +232,7 @@ private:
     void keep_last_name();
     // True when the file was read to its end.
     bool read_trace_file(const QString& name, std::string& problem);
+    bool read_trace_bytes(const QString& name, const std::vector<std::uint8_t>& file);
     bool read_old_file(const std::vector<std::uint8_t>& file);
     bool load_old_trace_file(const std::vector<std::uint8_t>& file);
     void show_file_problem(const std::string& problem);
