@@ -10,12 +10,19 @@
 #include <cstring>
 #include <iterator>
 #include <new>
+#include <string_view>
+
+#include "state/byte_io.h"
 
 namespace ktr {
 namespace {
 
-constexpr std::array<std::uint8_t, 8> header_magic{'K', 'T', 'R', '5', '8', 'R', 'E', 'C'};
-constexpr std::array<std::uint8_t, 4> record_marker{'S', 'W', 'E', 'P'};
+constexpr std::string_view header_magic = "KTR58REC";
+constexpr std::string_view record_marker = "SWEP";
+// The bytes each checksum covers: the header's before it, and a record's
+// marker, capture time and byte count before its sweep.
+constexpr std::size_t header_checked = 22;
+constexpr std::size_t record_head = 16;
 
 constexpr std::array<std::uint32_t, 256> crc_table = [] {
     std::array<std::uint32_t, 256> table{};
@@ -27,22 +34,16 @@ constexpr std::array<std::uint32_t, 256> crc_table = [] {
     return table;
 }();
 
-template <class T>
-void put(std::vector<std::uint8_t>& out, T value)
+const std::uint8_t* as_bytes(std::string_view text) { return reinterpret_cast<const std::uint8_t*>(text.data()); }
+
+// A buffer that starts with `text`, for a ByteWriter to go on with.
+std::vector<std::uint8_t> starting_with(std::string_view text)
 {
-    const auto u = static_cast<std::make_unsigned_t<T>>(value);
-    for (std::size_t i = 0; i < sizeof(T); ++i) out.push_back(static_cast<std::uint8_t>(u >> (8 * i)));
+    return std::vector<std::uint8_t>(as_bytes(text), as_bytes(text) + text.size());
 }
 
-template <class T>
-T get(const std::uint8_t* at)
-{
-    std::make_unsigned_t<T> u = 0;
-    for (std::size_t i = 0; i < sizeof(T); ++i) u |= static_cast<std::make_unsigned_t<T>>(at[i]) << (8 * i);
-    return static_cast<T>(u);
-}
-
-void put_crc(std::vector<std::uint8_t>& out) { put(out, crc32(out.data(), out.size())); }
+// The checksum of everything written so far, after it.
+void put_crc(ByteWriter& w, const std::vector<std::uint8_t>& out) { w.u32(crc32(out.data(), out.size())); }
 
 std::string system_error(int error_number) { return std::strerror(error_number); }
 
@@ -76,22 +77,24 @@ std::uint32_t crc32(const std::uint8_t* data, std::size_t size, std::uint32_t cr
 
 std::vector<std::uint8_t> recording_header_bytes(const RecordingHeader& header)
 {
-    std::vector<std::uint8_t> out(header_magic.begin(), header_magic.end());
-    put(out, recording_version);
-    put(out, header.sweep_len);
-    put(out, header.start_time_us);
-    put_crc(out);
+    std::vector<std::uint8_t> out = starting_with(header_magic);
+    ByteWriter w(out);
+    w.u16(recording_version);
+    w.i32(header.sweep_len);
+    w.i64(header.start_time_us);
+    put_crc(w, out);
     return out;
 }
 
 std::vector<std::uint8_t> sweep_record_bytes(std::uint64_t offset_us, const std::uint8_t* bytes, std::size_t count)
 {
-    std::vector<std::uint8_t> out(record_marker.begin(), record_marker.end());
+    std::vector<std::uint8_t> out = starting_with(record_marker);
     out.reserve(record_overhead + count);
-    put(out, offset_us);
-    put(out, static_cast<std::uint32_t>(count));
-    out.insert(out.end(), bytes, bytes + count);
-    put_crc(out);
+    ByteWriter w(out);
+    w.u64(offset_us);
+    w.u32(static_cast<std::uint32_t>(count));
+    w.bytes(bytes, count);
+    put_crc(w, out);
     return out;
 }
 
@@ -106,72 +109,68 @@ std::vector<std::uint8_t> captured_sweep_bytes(const InstrumentState& s)
 
 std::optional<Recording> parse_recording(const std::vector<std::uint8_t>& file, std::string& error)
 {
-    const std::uint8_t* data = file.data();
-    const std::size_t size = file.size();
-    const std::size_t magic_seen = std::min(size, header_magic.size());
-    if (size == 0) {
+    // A magic or marker cut short by the file's end still begins the right
+    // way: the file is then cut off, not something else.
+    ByteReader r(file);
+    if (r.at_end()) {
         error = "it is empty";
         return std::nullopt;
     }
-    if (!std::equal(data, data + magic_seen, header_magic.begin())) {
+    if (!header_magic.starts_with(r.bytes(header_magic.size()))) {
         error = "it is not a sweep recording";
         return std::nullopt;
     }
-    if (size < recording_header_size) {
+    std::uint16_t version = 0;
+    Recording rec;
+    std::uint32_t header_crc = 0;
+    if (!r.u16(version) || !r.i32(rec.header.sweep_len) || !r.i64(rec.header.start_time_us) || !r.u32(header_crc)) {
         error = "its header is cut off";
         return std::nullopt;
     }
-    const auto version = get<std::uint16_t>(data + 8);
     if (version != recording_version) {
         error = "it is a sweep recording of version " + std::to_string(version) + "; this program reads version " +
                 std::to_string(recording_version);
         return std::nullopt;
     }
-    if (get<std::uint32_t>(data + 22) != crc32(data, 22)) {
+    if (header_crc != crc32(file.data(), header_checked)) {
         error = "its header is damaged";
         return std::nullopt;
     }
 
-    Recording r;
-    r.header.sweep_len = get<std::int32_t>(data + 10);
-    r.header.start_time_us = get<std::int64_t>(data + 14);
-    std::size_t at = recording_header_size;
-    auto damaged = [&](std::string what) {
-        r.damage = std::move(what);
-        r.damage_at = at;
-    };
-    while (at < size) {
-        const std::size_t left = size - at;
-        const std::size_t marker_seen = std::min(left, record_marker.size());
-        if (!std::equal(data + at, data + at + marker_seen, record_marker.begin())) {
+    while (!r.at_end()) {
+        const std::size_t at = r.position();
+        auto damaged = [&](std::string what) {
+            rec.damage = std::move(what);
+            rec.damage_at = at;
+        };
+        RecordedSweep sweep;
+        std::uint32_t count = 0;
+        if (!record_marker.starts_with(r.bytes(record_marker.size()))) {
             damaged("no record starts there");
             break;
         }
-        if (left < 16) {
+        if (!r.u64(sweep.offset_us) || !r.u32(count)) {
             damaged("the last record is cut off");
             break;
         }
-        const auto count = get<std::uint32_t>(data + at + 12);
         if (count == 0 || count > longest_recorded_sweep) {
             damaged("a record gives an impossible byte count (" + std::to_string(count) + ")");
             break;
         }
-        if (left < record_overhead + count) {
+        const std::string_view bytes = r.bytes(count);
+        std::uint32_t crc = 0;
+        if (bytes.size() < count || !r.u32(crc)) {
             damaged("the last record is cut off");
             break;
         }
-        const std::size_t checked = 16 + count;
-        if (get<std::uint32_t>(data + at + checked) != crc32(data + at, checked)) {
+        if (crc != crc32(file.data() + at, record_head + count)) {
             damaged("a record's checksum does not match");
             break;
         }
-        RecordedSweep sweep;
-        sweep.offset_us = get<std::uint64_t>(data + at + 4);
-        sweep.bytes.assign(data + at + 16, data + at + checked);
-        r.sweeps.push_back(std::move(sweep));
-        at += record_overhead + count;
+        sweep.bytes.assign(as_bytes(bytes), as_bytes(bytes) + bytes.size());
+        rec.sweeps.push_back(std::move(sweep));
     }
-    return r;
+    return rec;
 }
 
 std::optional<Recording> read_recording(const std::string& path, std::string& error)

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "files/byte_io.h"
+#include "state/byte_io.h"
 #include "state/instrument_state.h"
 #include "state/setup_record.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "files/byte_io.h"
+#include "state/byte_io.h"
 #include "state/form.h"
 #include "state/instrument_state.h"
 

@@ -6,8 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "files/byte_io.h"
 #include "files/trace_file.h"
+#include "state/byte_io.h"
 #include "wired_form.h"
 
 namespace {

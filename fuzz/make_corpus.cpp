@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "files/byte_io.h"
 #include "files/setup_codec.h"
+#include "state/byte_io.h"
 #include "state/instrument_state.h"
 
 namespace {

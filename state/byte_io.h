@@ -1,4 +1,5 @@
-// Little-endian bytes in and out, as the trace and defaults files hold them.
+// Little-endian bytes in and out, as the trace and defaults files and the
+// sweep recordings hold them.
 #pragma once
 
 #include <bit>
@@ -18,6 +19,9 @@ public:
     void i16(std::int16_t v) { put(static_cast<std::uint16_t>(v), 2); }
     void u16(std::uint16_t v) { put(v, 2); }
     void i32(std::int32_t v) { put(static_cast<std::uint32_t>(v), 4); }
+    void u32(std::uint32_t v) { put(v, 4); }
+    void i64(std::int64_t v) { put(static_cast<std::uint64_t>(v), 8); }
+    void u64(std::uint64_t v) { put(v, 8); }
     void f32(float v)
     {
         std::uint32_t bits;
@@ -69,6 +73,21 @@ public:
         v = static_cast<std::int32_t>(static_cast<std::uint32_t>(bits));
         return true;
     }
+    bool u32(std::uint32_t& v)
+    {
+        std::uint64_t bits;
+        if (!get(bits, 4)) return false;
+        v = static_cast<std::uint32_t>(bits);
+        return true;
+    }
+    bool i64(std::int64_t& v)
+    {
+        std::uint64_t bits;
+        if (!get(bits, 8)) return false;
+        v = static_cast<std::int64_t>(bits);
+        return true;
+    }
+    bool u64(std::uint64_t& v) { return get(v, 8); }
     bool f32(float& v)
     {
         std::uint64_t bits;
