@@ -48,8 +48,13 @@ CaptureResult SweepReader::capture(PortIo& io, InstrumentState& s)
     const double difference = std::abs(s.sweep_len.number() - n);
     s.length_change = static_cast<std::int16_t>(difference < 32767 ? difference : 32767);
     if (s.length_change < 10) return CaptureResult::accepted;
-    s.sweep_len.assign(Cell::int16(s.n));
+    expect_sweep_len(s, Cell::int16(s.n));
     return CaptureResult::length_changed;
+}
+
+void expect_sweep_len(InstrumentState& s, Cell length)
+{
+    s.sweep_len.assign(length);
 }
 
 }  // namespace ktr

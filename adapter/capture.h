@@ -41,6 +41,12 @@ private:
     std::array<std::uint8_t, VariantRow::size> buffer_{};
 };
 
+// sweep_len, the length the next sweep is compared with, is acquisition's:
+// a captured sweep of another length sets it here, and so does everything
+// else that decides what length to expect (start-up, a replay, a trace
+// file's record, trace B's VIEW memory), each with the checks of its own.
+void expect_sweep_len(InstrumentState& s, Cell length);
+
 // The longest sweep that fits the rows with room for the inclusive loops
 // from 0 to sweep_len.
 inline constexpr int longest_sweep = VariantRow::last_index;

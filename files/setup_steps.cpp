@@ -5,6 +5,7 @@
 #include <ctime>
 #include <limits>
 
+#include "adapter/capture.h"
 #include "state/number_text.h"
 
 namespace ktr {
@@ -120,7 +121,7 @@ int apply_setup(Form& form, InstrumentState& s)
     int sum = 0;
     // 1. A block past the rows' last cell could not be read or written.
     if (r.sweep_len > VariantRow::last_index) return 1;
-    s.sweep_len = Variant::int16(r.sweep_len);
+    expect_sweep_len(s, Cell::int16(r.sweep_len));
     if (!form.set_value(ctl::HScroll1, r.video_filter)) return 2;
     if (!form.set_value(ctl::HScroll3, r.line1_position)) return 3;
     if (!sum16(r.vertical_position, 10, sum) || !form.set_value(ctl::VScroll1, sum)) return 4;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "adapter/capture.h"
 #include "files/setup_codec.h"
 #include "files/setup_steps.h"
 #include "settings/frequency_axis.h"
@@ -67,7 +68,7 @@ bool read_older_layout_fields(ByteReader& r, Form& form, InstrumentState& s)
     c = s.sweep_len.cell();
     if (!read_tagged(r, c)) return false;
     if (c.number() > VariantRow::last_index) return false;
-    s.sweep_len.assign(c);
+    expect_sweep_len(s, c);
     // 2 to 4. The colours; each trace's swatch takes its colour at once.
     r.i32(s.setup.trace_a_rgb);
     form.set_fill_colour(ctl::Shape8, s.setup.trace_a_rgb);

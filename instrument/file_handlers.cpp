@@ -60,7 +60,7 @@ bool Instrument::save_trace_file()
     const Variant path_before = s.file_path;
     const bool kind_before = file_path_is_trace_;
     const std::string caption_before = panel_.caption();
-    s.filter = Variant::text(trace_file_filter);
+    s.file_filter = Variant::text(trace_file_filter);
     // A save without a dialog writes only into a trace file: a name that
     // holds the defaults or a picture is asked for again.
     if (!s.file_path.to_text().empty() && !file_path_is_trace_) begin_new_name();
@@ -105,7 +105,7 @@ void Instrument::open_traces_Click()
 void Instrument::open_trace_file()
 {
     auto& s = *state_;
-    s.filter = Variant::text(trace_file_filter);
+    s.file_filter = Variant::text(trace_file_filter);
     if (check_unsaved() == 0) return;
     const QString name = dialogs_.show_open(QString::fromLatin1(trace_file_filter), 1);
     if (name.isEmpty()) return;
@@ -116,7 +116,7 @@ void Instrument::open_trace_file()
 
 bool Instrument::open_trace_file_named(const QString& name, std::string& problem)
 {
-    state_->filter = Variant::text(trace_file_filter);
+    state_->file_filter = Variant::text(trace_file_filter);
     if (read_trace_file(name, problem)) return true;
     if (problem.empty()) {
         problem = "Cannot open ";
@@ -137,7 +137,7 @@ bool Instrument::read_trace_file(const QString& name, std::string& problem)
 
 bool Instrument::open_trace_bytes(const QString& name, const std::vector<std::uint8_t>& file, std::string& problem)
 {
-    state_->filter = Variant::text(trace_file_filter);
+    state_->file_filter = Variant::text(trace_file_filter);
     if (read_trace_bytes(name, file)) return true;
     problem = "Cannot open ";
     problem += name.toStdString();

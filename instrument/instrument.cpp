@@ -164,7 +164,7 @@ void Instrument::Form_Load(StartUp how)
     Picture2_ = canvas_.image().copy();
     Picture3_ = canvas_.image().copy();
     // 4.
-    s.sweep_len = Variant::int16(500);
+    expect_sweep_len(s, Cell::int16(500));
     // 5. Display lines and frequency markers OFF.
     f.set_checked(line_selector[1], true);
     f.set_checked(marker_selector[1], true);

@@ -74,7 +74,7 @@ void Instrument::give_back_name(const std::string& caption)
 void Instrument::get_overlay_Click()
 {
     auto& s = *state_;
-    s.filter = Variant::text(overlay_file_filter);
+    s.file_filter = Variant::text(overlay_file_filter);
     const QString name = dialogs_.show_open(QString::fromLatin1(overlay_file_filter), 1);
     if (name.isEmpty()) return;
     // The next file dialog offers the current file's name, not the overlay's.
@@ -116,7 +116,7 @@ void Instrument::create_overlay()
     canvas_.set_text_rgb(overlay);
     step_program();
 
-    s.filter = Variant::text(overlay_file_filter);
+    s.file_filter = Variant::text(overlay_file_filter);
     const QString name = dialogs_.show_save(QString::fromLatin1(overlay_file_filter));
     if (name.isEmpty()) {
         keep_last_name();
@@ -150,7 +150,7 @@ void Instrument::save_bitmap()
     const std::string caption_before = panel_.caption();
     capture_window();
 
-    s.filter = Variant::text(bitmap_file_filter);
+    s.file_filter = Variant::text(bitmap_file_filter);
     const QString name = dialogs_.show_save(QString::fromLatin1(bitmap_file_filter));
     if (name.isEmpty()) {
         keep_last_name();

@@ -151,7 +151,7 @@ void Instrument::start_replay(Recording recording, const std::string& path)
     // refused as it was.
     const std::int32_t length = recording.header.sweep_len;
     if (length >= 0 && length <= VariantRow::last_index)
-        state_->sweep_len = Variant::int16(static_cast<std::int16_t>(length));
+        expect_sweep_len(*state_, Cell::int16(static_cast<std::int16_t>(length)));
     test_port();
     show_recording_status();
 }

@@ -77,7 +77,8 @@ struct InstrumentState {
     Variant stored_a_n;
     std::int16_t stored_b_n = 0;
 
-    // Display geometry and markers
+    // Display geometry and markers. `filter` is the video filter the redraw
+    // read off its bar (the bar's position / 10).
     Variant filter;
     Variant v_offset;
     std::int16_t v_gain = 0;
@@ -98,6 +99,9 @@ struct InstrumentState {
     SetupRecord setup;
     Variant file_path;
     Variant last_path;
+    // The file dialog's filter of the command that last asked for a name
+    // ("DATA FILES (*.trc) | *.trc").
+    Variant file_filter;
     std::string caption_base;
     Variant ref_line;
     Variant spare_setting;
@@ -152,6 +156,7 @@ void visit_state_members(State& s, F&& f)
     f("setup", s.setup);
     f("file_path", s.file_path);
     f("last_path", s.last_path);
+    f("file_filter", s.file_filter);
     f("caption_base", s.caption_base);
     f("ref_line", s.ref_line);
     f("spare_setting", s.spare_setting);

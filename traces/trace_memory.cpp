@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "adapter/capture.h"
+
 namespace ktr {
 namespace {
 
@@ -81,7 +83,7 @@ void Store_traces(InstrumentState& s)
         const int view_last = last_index(s.stored_b_n);
         for (int i = 0; i <= view_last; ++i) s.trace_b[i] = to_int16(s.stored_b[i].number());
         // The expected length never passes the rows' last cell.
-        s.sweep_len.assign(Cell::int16(std::min<std::int16_t>(s.stored_b_n, VariantRow::last_index)));
+        expect_sweep_len(s, Cell::int16(std::min<std::int16_t>(s.stored_b_n, VariantRow::last_index)));
         break;
     }
     case mode_blank:
