@@ -53,7 +53,10 @@ MainWindow::MainWindow(const CommandLine& options, std::unique_ptr<PortIo> port,
     binding_.bind(instrument_->panel());
     connect(Timer1_, &QTimer::timeout, this, [this] { instrument_->Timer1_Timer(); });
     auto button_of = [](Qt::MouseButton b) {
-        return b == Qt::LeftButton ? left_button : b == Qt::RightButton ? right_button : b == Qt::MiddleButton ? middle_button : 0;
+        return b == Qt::LeftButton     ? left_button
+               : b == Qt::RightButton  ? right_button
+               : b == Qt::MiddleButton ? middle_button
+                                       : 0;
     };
     auto buttons_of = [](Qt::MouseButtons b) {
         return (b & Qt::LeftButton ? left_button : 0) | (b & Qt::RightButton ? right_button : 0) |

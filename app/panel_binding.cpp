@@ -164,7 +164,8 @@ void PanelBinding::show(ControlId c, PanelProperty property)
         else if (auto* w = qobject_cast<QWidget*>(o)) w->setVisible(p.visible(c));
         break;
     case PanelProperty::fill_colour:
-        if (auto* s = qobject_cast<Swatch*>(o); s && s->fill_rgb() != p.fill_colour(c)) s->set_fill_rgb(p.fill_colour(c));
+        if (auto* s = qobject_cast<Swatch*>(o); s && s->fill_rgb() != p.fill_colour(c))
+            s->set_fill_rgb(p.fill_colour(c));
         break;
     case PanelProperty::caption: break;
     }
@@ -176,7 +177,8 @@ void PanelBinding::connect_user_edits(ControlId c)
     Panel* panel = panel_;
     switch (control_entry(c).kind) {
     case ControlKind::button:
-        QObject::connect(static_cast<QAbstractButton*>(o), &QAbstractButton::clicked, o, [panel, c] { panel->click(c); });
+        QObject::connect(static_cast<QAbstractButton*>(o), &QAbstractButton::clicked, o,
+                         [panel, c] { panel->click(c); });
         break;
     case ControlKind::option:
         // An option button runs its click handler when it becomes selected.
@@ -186,7 +188,8 @@ void PanelBinding::connect_user_edits(ControlId c)
         break;
     case ControlKind::check: {
         auto* box = static_cast<StateCheckBox*>(o);
-        QObject::connect(box, &QCheckBox::stateChanged, box, [panel, c, box] { panel->set_value(c, box->state_value()); });
+        QObject::connect(box, &QCheckBox::stateChanged, box,
+                         [panel, c, box] { panel->set_value(c, box->state_value()); });
         break;
     }
     case ControlKind::scroll:

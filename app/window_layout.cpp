@@ -131,9 +131,8 @@ QWidget* MainWindow::build_client_area()
     build_adjustments(client);
 
     // Panels that stand over other controls.
-    Frame11_->raise();
-    List1_->raise();
-    Command6_->raise();
+    for (ControlId over : {ctl::Frame11, ctl::List1, ctl::Command6})
+        static_cast<QWidget*>(binding_.control(over))->raise();
     return client;
 }
 
@@ -141,9 +140,10 @@ QWidget* MainWindow::build_client_area()
 // "Test Port" that show over it when the adapter is not found.
 void MainWindow::build_display(QWidget* client)
 {
-    Picture1_ = place(binding_, new DisplaySurface(instrument_->canvas(), client), ctl::Picture1, twips(120, 60, 5010, 4035));
-    Frame12_ = frame(binding_, Picture1_, ctl::Frame12, QString(), twips(840, 840, 3135, 2595));
-    Frame12_->setAutoFillBackground(true);
+    Picture1_ =
+        place(binding_, new DisplaySurface(instrument_->canvas(), client), ctl::Picture1, twips(120, 60, 5010, 4035));
+    auto* Frame12 = frame(binding_, Picture1_, ctl::Frame12, QString(), twips(840, 840, 3135, 2595));
+    Frame12->setAutoFillBackground(true);
     {
         const ControlId names[] = {ctl::Label_maker,     ctl::Label_street, ctl::Label_city,
                                    ctl::Label_telephone, ctl::Label_fax,    ctl::Label_web};
@@ -156,24 +156,20 @@ void MainWindow::build_display(QWidget* client)
             QStringLiteral("www.telvo-instruments.example"),
         };
         for (int i = 0; i < 6; ++i)
-            label(binding_, Frame12_, names[i], lines[i], QRect(8, 10 + i * 20, 193, 18), Qt::AlignCenter);
-        Command2_ =
-            place(binding_, new QPushButton(QStringLiteral("OK"), Frame12_), ctl::Command2, QRect(72, 136, 65, 25));
+            label(binding_, Frame12, names[i], lines[i], QRect(8, 10 + i * 20, 193, 18), Qt::AlignCenter);
+        place(binding_, new QPushButton(QStringLiteral("OK"), Frame12), ctl::Command2, QRect(72, 136, 65, 25));
     }
 
-    List1_ = place(binding_, new QListWidget(client), ctl::List1, twips(1200, 1440, 3015, 840));
-    List1_->hide();
-    Command6_ =
-        place(binding_, new QPushButton(QStringLiteral("Test Port"), client), ctl::Command6, twips(2160, 2340, 1215, 495));
-    Command6_->hide();
+    place(binding_, new QListWidget(client), ctl::List1, twips(1200, 1440, 3015, 840));
+    place(binding_, new QPushButton(QStringLiteral("Test Port"), client), ctl::Command6, twips(2160, 2340, 1215, 495));
 }
 
 // Frequency markers and frequency boxes.
 void MainWindow::build_frequency_group(QWidget* client)
 {
-    Frame3_ = frame(binding_, client, ctl::Frame3, QString(), twips(120, 4320, 5055, 1695));
+    auto* Frame3 = frame(binding_, client, ctl::Frame3, QString(), twips(120, 4320, 5055, 1695));
     {
-        auto* f = Frame3_;
+        auto* f = Frame3;
         const ControlId heading_names[] = {ctl::Label_start, ctl::Label_center, ctl::Label_stop, ctl::Label_span,
                                            ctl::Label_span_div};
         const QString headings[] = {QStringLiteral("Start MHz"), QStringLiteral("Center MHz"),
@@ -181,17 +177,16 @@ void MainWindow::build_frequency_group(QWidget* client)
                                     QStringLiteral("Span MHz/div")};
         const int xs[] = {5, 71, 137, 203, 269};
         const int ws[] = {62, 62, 62, 62, 63};
-        QLineEdit** boxes[] = {&Text4_, &Text5_, &Text6_, &Text7_, &Text8_};
         const ControlId box_names[] = {ctl::Text4, ctl::Text5, ctl::Text6, ctl::Text7, ctl::Text8};
+        QLineEdit* boxes[5] = {};
         for (int i = 0; i < 5; ++i) {
             label(binding_, f, heading_names[i], headings[i], QRect(xs[i] - 2, 6, ws[i] + 4, 13), Qt::AlignCenter)
                 ->setFont(heading_font());
-            *boxes[i] = text_box(binding_, f, box_names[i], QRect(xs[i], 19, ws[i], 20));
+            boxes[i] = text_box(binding_, f, box_names[i], QRect(xs[i], 19, ws[i], 20));
         }
-        Text4_->setReadOnly(true);
-        Text6_->setReadOnly(true);
-        Text7_->setReadOnly(true);
-        Text5_->setToolTip(QStringLiteral("Enter CENTER FREQUENCY from KTR-58 Display"));
+        // Start, stop and span follow from the centre and the span control.
+        for (int i : {0, 2, 3}) boxes[i]->setReadOnly(true);
+        boxes[1]->setToolTip(QStringLiteral("Enter CENTER FREQUENCY from KTR-58 Display"));
 
         // Marker selector: captions above the buttons, in index order.
         const ControlId option_labels[] = {ctl::Label_fm_on, ctl::Label_fm_off, ctl::Label_fm_cf, ctl::Label_fm_df};
@@ -200,205 +195,195 @@ void MainWindow::build_frequency_group(QWidget* client)
                                            QStringLiteral("d/F")};
         for (int i = 0; i < 4; ++i) {
             label(binding_, f, option_labels[i], option_captions[i], QRect(4 + i * 22, 44, 22, 13), Qt::AlignCenter);
-            Option3_[i] = place(binding_, new QRadioButton(f), option_names[i], QRect(8 + i * 22, 57, 16, 16));
+            place(binding_, new QRadioButton(f), option_names[i], QRect(8 + i * 22, 57, 16, 16));
         }
         label(binding_, f, ctl::Label_fm1_bar, QStringLiteral("1"), QRect(94, 44, 10, 14), Qt::AlignCenter);
-        HScroll5_ = bar(binding_, f, Qt::Horizontal, ctl::HScroll5, QRect(106, 44, 94, 14));
+        bar(binding_, f, Qt::Horizontal, ctl::HScroll5, QRect(106, 44, 94, 14));
         label(binding_, f, ctl::Label_fm2_bar, QStringLiteral("2"), QRect(94, 61, 10, 14), Qt::AlignCenter);
-        HScroll6_ = bar(binding_, f, Qt::Horizontal, ctl::HScroll6, QRect(106, 61, 94, 14));
+        bar(binding_, f, Qt::Horizontal, ctl::HScroll6, QRect(106, 61, 94, 14));
 
         label(binding_, f, ctl::Label_fm1, QStringLiteral("FM 1 MHz"), QRect(6, 78, 62, 13), Qt::AlignCenter);
         label(binding_, f, ctl::Label_delta_mhz, QStringLiteral("Delta MHz"), QRect(72, 78, 62, 13), Qt::AlignCenter);
         label(binding_, f, ctl::Label_fm2, QStringLiteral("FM 2 MHz"), QRect(138, 78, 62, 13), Qt::AlignCenter);
-        Label39_ = readout(binding_, f, ctl::Label39, QRect(6, 91, 62, 18));
-        Label40_ = readout(binding_, f, ctl::Label40, QRect(72, 91, 62, 18));
-        Label41_ = readout(binding_, f, ctl::Label41, QRect(138, 91, 62, 18));
+        readout(binding_, f, ctl::Label39, QRect(6, 91, 62, 18));
+        readout(binding_, f, ctl::Label40, QRect(72, 91, 62, 18));
+        readout(binding_, f, ctl::Label41, QRect(138, 91, 62, 18));
 
         label(binding_, f, ctl::Label_span_control, QStringLiteral("Span Control"), QRect(206, 62, 126, 13),
               Qt::AlignCenter);
         const ControlId dot_names[] = {ctl::Shape3, ctl::Shape4, ctl::Shape5, ctl::Shape6};
         for (int i = 0; i < 4; ++i)
             place(binding_, new Swatch(f, 0), dot_names[i], QRect(218 + i * 33, 78, 5, 5));
-        HScroll4_ = bar(binding_, f, Qt::Horizontal, ctl::HScroll4, QRect(206, 86, 126, 15));
+        bar(binding_, f, Qt::Horizontal, ctl::HScroll4, QRect(206, 86, 126, 15));
     }
 }
 
 void MainWindow::build_note_pad(QWidget* client)
 {
-    Label14_ = label(binding_, client, ctl::Label14, QStringLiteral("Note Pad"),
+    auto* Label14 = label(binding_, client, ctl::Label14, QStringLiteral("Note Pad"),
                      QRect(twips(5400, 240, 0, 0).topLeft(), QSize(80, 14)));
-    Text1_ = place(binding_, new QPlainTextEdit(client), ctl::Text1, twips(5400, 480, 3975, 555));
-    Text1_->setToolTip(QStringLiteral("Write yourself a note."));
-    Label14_->setToolTip(Text1_->toolTip());
-    Label20_ = label(binding_, client, ctl::Label20, QStringLiteral("Date Saved"),
+    auto* Text1 = place(binding_, new QPlainTextEdit(client), ctl::Text1, twips(5400, 480, 3975, 555));
+    Text1->setToolTip(QStringLiteral("Write yourself a note."));
+    Label14->setToolTip(Text1->toolTip());
+    label(binding_, client, ctl::Label20, QStringLiteral("Date Saved"),
                      QRect(twips(6600, 120, 0, 0).topLeft(), QSize(62, 14)));
-    Text3_ = text_box(binding_, client, ctl::Text3, twips(7560, 60, 1815, 300));
-    Text3_->setReadOnly(true);
+    auto* Text3 = text_box(binding_, client, ctl::Text3, twips(7560, 60, 1815, 300));
+    Text3->setReadOnly(true);
 }
 
 // Trace frames: both laid out alike.
 void MainWindow::build_trace_frames(QWidget* client)
 {
     struct TraceFrame {
-        QGroupBox** frame;
         ControlId name;
         QString caption;
-        std::array<WrapButton**, 5> buttons;
         std::array<ControlId, 5> button_names;
-        Swatch** swatch;
         ControlId swatch_name;
         ControlId store_name;
         QRect place;
     };
     const std::array<TraceFrame, 2> trace_frames{{
-        {&Frame4_, ctl::Frame4, QStringLiteral("TRACE A"),
-         {&Command22_, &Command30_, &Command18_, &Command29_, &Command5_},
-         {ctl::Command22, ctl::Command30, ctl::Command18, ctl::Command29, ctl::Command5}, &Shape8_, ctl::Shape8,
-         ctl::Label_store_a,
-         twips(5520, 1080, 3735, 735)},
-        {&Frame5_, ctl::Frame5, QStringLiteral("TRACE B"),
-         {&Command23_, &Command3_, &Command19_, &Command20_, &Command4_},
-         {ctl::Command23, ctl::Command3, ctl::Command19, ctl::Command20, ctl::Command4}, &Shape7_, ctl::Shape7,
-         ctl::Label_store_b,
-         twips(5520, 1920, 3735, 735)},
+        {ctl::Frame4, QStringLiteral("TRACE A"),
+         {ctl::Command22, ctl::Command30, ctl::Command18, ctl::Command29, ctl::Command5}, ctl::Shape8,
+         ctl::Label_store_a, twips(5520, 1080, 3735, 735)},
+        {ctl::Frame5, QStringLiteral("TRACE B"),
+         {ctl::Command23, ctl::Command3, ctl::Command19, ctl::Command20, ctl::Command4}, ctl::Shape7,
+         ctl::Label_store_b, twips(5520, 1920, 3735, 735)},
     }};
     const QString mode_captions[] = {QStringLiteral("CLEAR-WRITE"), QStringLiteral("BLANK"), QStringLiteral("VIEW"),
                                      QStringLiteral("MAX HOLD"), QStringLiteral("MIN HOLD")};
+    // Trace A's buttons say what they do.
+    const QString trace_a_tips[] = {QStringLiteral("Clears TRACE A and starts dispaying  TRACE A"),
+                                    QStringLiteral("BLANKS TRACE A  trace"),
+                                    QStringLiteral("freezes TRACE A  for viewing"),
+                                    QStringLiteral("Peak detects TRACE A"), QStringLiteral("Peak detects TRACE A")};
     const int mode_lefts[] = {120, 840, 1560, 2280, 3000};
     for (const auto& t : trace_frames) {
-        *t.frame = frame(binding_, client, t.name, t.caption, t.place);
+        auto* trace_frame = frame(binding_, client, t.name, t.caption, t.place);
         for (int i = 0; i < 5; ++i) {
-            auto* b = place(binding_, new WrapButton(mode_captions[i], *t.frame),
+            auto* b = place(binding_, new WrapButton(mode_captions[i], trace_frame),
                             t.button_names[static_cast<std::size_t>(i)], twips(mode_lefts[i], 300, 630, 360));
             b->setFont(small_fonts(6));
-            *t.buttons[static_cast<std::size_t>(i)] = b;
+            if (t.name == ctl::Frame4) b->setToolTip(trace_a_tips[i]);
         }
-        *t.swatch = place(binding_, new Swatch(*t.frame, swatch_grey_rgb), t.swatch_name, twips(1080, 0, 255, 195));
-        auto* store =
-            label(binding_, *t.frame, t.store_name, QStringLiteral("STORE"), twips(2280, 0, 630, 195), Qt::AlignCenter);
+        place(binding_, new Swatch(trace_frame, swatch_grey_rgb), t.swatch_name, twips(1080, 0, 255, 195));
+        auto* store = label(binding_, trace_frame, t.store_name, QStringLiteral("STORE"), twips(2280, 0, 630, 195),
+                            Qt::AlignCenter);
         store->setFont(small_fonts(6.75, true));
     }
-    Command22_->setToolTip(QStringLiteral("Clears TRACE A and starts dispaying  TRACE A"));
-    Command30_->setToolTip(QStringLiteral("BLANKS TRACE A  trace"));
-    Command18_->setToolTip(QStringLiteral("freezes TRACE A  for viewing"));
-    Command29_->setToolTip(QStringLiteral("Peak detects TRACE A"));
-    Command5_->setToolTip(QStringLiteral("Peak detects TRACE A"));
 }
 
 void MainWindow::build_status_line(QWidget* client)
 {
-    Label15_ = label(binding_, client, ctl::Label15, QStringLiteral("Non-Interactive Data Display and Recording."),
+    auto* Label15 = label(binding_, client, ctl::Label15, QStringLiteral("Non-Interactive Data Display and Recording."),
                      twips(5280, 2760, 4215, 315), Qt::AlignCenter);
-    Label15_->setFrameShape(QFrame::Box);
-    Label15_->setAutoFillBackground(true);
+    Label15->setFrameShape(QFrame::Box);
+    Label15->setAutoFillBackground(true);
     {
-        QPalette p = Label15_->palette();
+        QPalette p = Label15->palette();
         p.setColor(QPalette::Window, colour_from_rgb(0x008080FF));
-        Label15_->setPalette(p);
+        Label15->setPalette(p);
     }
-    Label15_->setToolTip(
+    Label15->setToolTip(
         QStringLiteral("Receives Vertical Information from KTR-58. Does not send data to KTR-58. "));
 }
 
 void MainWindow::build_reference_level(QWidget* client)
 {
-    Frame1_ = frame(binding_, client, ctl::Frame1, QStringLiteral("Reference Level"), twips(5280, 3180, 2295, 735));
-    Frame1_->setToolTip(QStringLiteral("Select Desired units of Measurement"));
-    Combo2_ = place(binding_, new ListCombo(Frame1_), ctl::Combo2, QRect(6, 17, 48, 21));
-    Combo2_->setFont(list_font());
-    Combo2_->setToolTip(QStringLiteral("Enter KTR-58EFERENCE LEVEL Setting"));
-    Option2_[0] =
-        place(binding_, new QRadioButton(QStringLiteral("dBmv"), Frame1_), ctl::Option2_0, QRect(58, 14, 48, 16));
-    Option2_[1] =
-        place(binding_, new QRadioButton(QStringLiteral("dBm"), Frame1_), ctl::Option2_1, QRect(106, 14, 44, 16));
-    Check1_ = place(binding_, new StateCheckBox(QStringLiteral("2dB/div"), Frame1_), ctl::Check1, QRect(58, 30, 90, 16));
-    Check1_->setToolTip(QStringLiteral("Changes Display from 10 dB/div to 2 dB/div"));
+    auto* Frame1 =
+        frame(binding_, client, ctl::Frame1, QStringLiteral("Reference Level"), twips(5280, 3180, 2295, 735));
+    Frame1->setToolTip(QStringLiteral("Select Desired units of Measurement"));
+    auto* Combo2 = place(binding_, new ListCombo(Frame1), ctl::Combo2, QRect(6, 17, 48, 21));
+    Combo2->setFont(list_font());
+    Combo2->setToolTip(QStringLiteral("Enter KTR-58EFERENCE LEVEL Setting"));
+    place(binding_, new QRadioButton(QStringLiteral("dBmv"), Frame1), ctl::Option2_0, QRect(58, 14, 48, 16));
+    place(binding_, new QRadioButton(QStringLiteral("dBm"), Frame1), ctl::Option2_1, QRect(106, 14, 44, 16));
+    auto* Check1 =
+        place(binding_, new StateCheckBox(QStringLiteral("2dB/div"), Frame1), ctl::Check1, QRect(58, 30, 90, 16));
+    Check1->setToolTip(QStringLiteral("Changes Display from 10 dB/div to 2 dB/div"));
 }
 
 void MainWindow::build_band_select(QWidget* client)
 {
-    Frame2_ = frame(binding_, client, ctl::Frame2, QStringLiteral("Band Select"), twips(7680, 3180, 1815, 735));
-    Frame2_->setToolTip(QStringLiteral("Select the Band Setting of the KTR-58"));
-    Combo1_ = place(binding_, new ListCombo(Frame2_), ctl::Combo1, QRect(4, 17, 113, 21));
-    Combo1_->setFont(list_font());
-    Combo1_->setToolTip(QStringLiteral("Enter KTR-58 BANDWIDTH CONTROL Setting"));
+    auto* Frame2 = frame(binding_, client, ctl::Frame2, QStringLiteral("Band Select"), twips(7680, 3180, 1815, 735));
+    Frame2->setToolTip(QStringLiteral("Select the Band Setting of the KTR-58"));
+    auto* Combo1 = place(binding_, new ListCombo(Frame2), ctl::Combo1, QRect(4, 17, 113, 21));
+    Combo1->setFont(list_font());
+    Combo1->setToolTip(QStringLiteral("Enter KTR-58 BANDWIDTH CONTROL Setting"));
 }
 
 // Display lines.
 void MainWindow::build_level_lines(QWidget* client)
 {
-    Frame9_ = frame(binding_, client, ctl::Frame9, QString(), twips(5400, 4020, 3975, 1275));
-    Frame9_->setToolTip(QStringLiteral("Use to measure Signal Levels"));
+    auto* Frame9 = frame(binding_, client, ctl::Frame9, QString(), twips(5400, 4020, 3975, 1275));
+    Frame9->setToolTip(QStringLiteral("Use to measure Signal Levels"));
     {
-        auto* f = Frame9_;
+        auto* f = Frame9;
         const ControlId option_labels[] = {ctl::Label_dl_on, ctl::Label_dl_off, ctl::Label_dl_rl, ctl::Label_dl_ddb};
         const auto& option_names = line_selector;
         const QString captions[] = {QStringLiteral("ON"), QStringLiteral("OFF"), QStringLiteral("RL"),
                                     QStringLiteral("d/Db")};
         for (int i = 0; i < 4; ++i) {
             label(binding_, f, option_labels[i], captions[i], QRect(4 + i * 24, 6, 24, 13), Qt::AlignCenter);
-            Option1_[i] = place(binding_, new QRadioButton(f), option_names[i], QRect(9 + i * 24, 20, 16, 16));
+            place(binding_, new QRadioButton(f), option_names[i], QRect(9 + i * 24, 20, 16, 16));
         }
         label(binding_, f, ctl::Label_dl1_bar, QStringLiteral("1"), QRect(104, 8, 10, 14), Qt::AlignCenter);
-        HScroll3_ = bar(binding_, f, Qt::Horizontal, ctl::HScroll3, QRect(116, 8, 142, 14));
+        bar(binding_, f, Qt::Horizontal, ctl::HScroll3, QRect(116, 8, 142, 14));
         label(binding_, f, ctl::Label_dl2_bar, QStringLiteral("2"), QRect(104, 25, 10, 14), Qt::AlignCenter);
-        HScroll7_ = bar(binding_, f, Qt::Horizontal, ctl::HScroll7, QRect(116, 25, 142, 14));
+        bar(binding_, f, Qt::Horizontal, ctl::HScroll7, QRect(116, 25, 142, 14));
 
-        Label37_ = label(binding_, f, ctl::Label37, QStringLiteral("DL 1 dBm"), QRect(6, 46, 80, 13), Qt::AlignCenter);
+        label(binding_, f, ctl::Label37, QStringLiteral("DL 1 dBm"), QRect(6, 46, 80, 13), Qt::AlignCenter);
         label(binding_, f, ctl::Label_delta_db, QStringLiteral("Delta dB"), QRect(92, 46, 80, 13), Qt::AlignCenter);
-        Label7_ = label(binding_, f, ctl::Label7, QStringLiteral("DL 2 dBm"), QRect(178, 46, 80, 13), Qt::AlignCenter);
-        Label43_ = readout(binding_, f, ctl::Label43, QRect(6, 60, 80, 18));
-        Label38_ = readout(binding_, f, ctl::Label38, QRect(92, 60, 80, 18));
-        Label42_ = readout(binding_, f, ctl::Label42, QRect(178, 60, 80, 18));
+        label(binding_, f, ctl::Label7, QStringLiteral("DL 2 dBm"), QRect(178, 46, 80, 13), Qt::AlignCenter);
+        readout(binding_, f, ctl::Label43, QRect(6, 60, 80, 18));
+        readout(binding_, f, ctl::Label38, QRect(92, 60, 80, 18));
+        readout(binding_, f, ctl::Label42, QRect(178, 60, 80, 18));
     }
 }
 
 void MainWindow::build_rate_and_filter(QWidget* client)
 {
-    Frame8_ = frame(binding_, client, ctl::Frame8, QStringLiteral("Sweep Rate"), twips(5400, 5460, 1455, 555));
-    Frame8_->setToolTip(QStringLiteral("Set to indicate KTR-58 SWEEP RATE CONTROL position"));
-    label(binding_, Frame8_, ctl::Label_rate_min, QStringLiteral("MIN"), QRect(3, 17, 20, 14), Qt::AlignCenter);
-    HScroll2_ = bar(binding_, Frame8_, Qt::Horizontal, ctl::HScroll2, QRect(24, 18, 49, 13));
-    label(binding_, Frame8_, ctl::Label_rate_max, QStringLiteral("MAX"), QRect(74, 17, 21, 14), Qt::AlignCenter);
+    auto* Frame8 = frame(binding_, client, ctl::Frame8, QStringLiteral("Sweep Rate"), twips(5400, 5460, 1455, 555));
+    Frame8->setToolTip(QStringLiteral("Set to indicate KTR-58 SWEEP RATE CONTROL position"));
+    label(binding_, Frame8, ctl::Label_rate_min, QStringLiteral("MIN"), QRect(3, 17, 20, 14), Qt::AlignCenter);
+    bar(binding_, Frame8, Qt::Horizontal, ctl::HScroll2, QRect(24, 18, 49, 13));
+    label(binding_, Frame8, ctl::Label_rate_max, QStringLiteral("MAX"), QRect(74, 17, 21, 14), Qt::AlignCenter);
 
-    Frame7_ = frame(binding_, client, ctl::Frame7, QStringLiteral("Video Filter"), twips(6960, 5460, 1455, 555));
-    Frame7_->setToolTip(QStringLiteral("Adjust Video Filter Bandwidth"));
-    label(binding_, Frame7_, ctl::Label_filter_min, QStringLiteral("MIN"), QRect(3, 17, 20, 14), Qt::AlignCenter);
-    HScroll1_ = bar(binding_, Frame7_, Qt::Horizontal, ctl::HScroll1, QRect(24, 18, 49, 13));
-    label(binding_, Frame7_, ctl::Label_filter_max, QStringLiteral("MAX"), QRect(74, 17, 21, 14), Qt::AlignCenter);
-    place(binding_, new Swatch(Frame7_, 0), ctl::Shape_filter_dot, QRect(46, 13, 4, 4));
+    auto* Frame7 = frame(binding_, client, ctl::Frame7, QStringLiteral("Video Filter"), twips(6960, 5460, 1455, 555));
+    Frame7->setToolTip(QStringLiteral("Adjust Video Filter Bandwidth"));
+    label(binding_, Frame7, ctl::Label_filter_min, QStringLiteral("MIN"), QRect(3, 17, 20, 14), Qt::AlignCenter);
+    bar(binding_, Frame7, Qt::Horizontal, ctl::HScroll1, QRect(24, 18, 49, 13));
+    label(binding_, Frame7, ctl::Label_filter_max, QStringLiteral("MAX"), QRect(74, 17, 21, 14), Qt::AlignCenter);
+    place(binding_, new Swatch(Frame7, 0), ctl::Shape_filter_dot, QRect(46, 13, 4, 4));
 }
 
 void MainWindow::build_run_buttons(QWidget* client)
 {
-    RUN_BUTTON_ =
+    auto* RUN_BUTTON =
         place(binding_, new QPushButton(QStringLiteral("RUN"), client), ctl::RUN_BUTTON, twips(8520, 5400, 855, 255));
-    RUN_BUTTON_->setDefault(true);
-    STOP_BUTTON_ =
-        place(binding_, new QPushButton(QStringLiteral("PAUSE"), client), ctl::STOP_BUTTON, twips(8520, 5760, 855, 255));
+    RUN_BUTTON->setDefault(true);
+    place(binding_, new QPushButton(QStringLiteral("PAUSE"), client), ctl::STOP_BUTTON, twips(8520, 5760, 855, 255));
 }
 
 // Adjustments: the four positioning bars and the defaults buttons.
 void MainWindow::build_adjustments(QWidget* client)
 {
-    Frame11_ = frame(binding_, client, ctl::Frame11, QStringLiteral("Adjustments"), twips(5040, 600, 3855, 2595));
-    Frame11_->setAutoFillBackground(true);
+    auto* Frame11 = frame(binding_, client, ctl::Frame11, QStringLiteral("Adjustments"), twips(5040, 600, 3855, 2595));
+    Frame11->setAutoFillBackground(true);
     {
-        QPalette p = Frame11_->palette();
+        QPalette p = Frame11->palette();
         p.setColor(QPalette::Window, colour_from_rgb(0x0080FFFF));
-        Frame11_->setPalette(p);
-        auto* f = Frame11_;
+        Frame11->setPalette(p);
+        auto* f = Frame11;
         const QString lateral = QStringLiteral("Used to position display laterally.");
         struct BarColumn {
-            QScrollBar** bar;
             ControlId name;
             QString heading1, heading2, top_label, bottom_label;
             ControlId label_names[4];
             QString tip1, tip2;
         };
         const BarColumn columns[] = {
-            {&VScroll1_,
-             ctl::VScroll1,
+            {ctl::VScroll1,
              QStringLiteral("Vertical"),
              QStringLiteral("Position"),
              QStringLiteral("Up"),
@@ -406,8 +391,7 @@ void MainWindow::build_adjustments(QWidget* client)
              {ctl::Label_vpos_1, ctl::Label_vpos_2, ctl::Label_vpos_up, ctl::Label_vpos_down},
              lateral,
              QStringLiteral("Used to position Display vertically. ")},
-            {&VScroll3_,
-             ctl::VScroll3,
+            {ctl::VScroll3,
              QStringLiteral("Vertical"),
              QStringLiteral("Gain"),
              QStringLiteral("+"),
@@ -415,8 +399,7 @@ void MainWindow::build_adjustments(QWidget* client)
              {ctl::Label_vgain_1, ctl::Label_vgain_2, ctl::Label_vgain_plus, ctl::Label_vgain_minus},
              lateral,
              QString()},
-            {&VScroll4_,
-             ctl::VScroll4,
+            {ctl::VScroll4,
              QStringLiteral("Horizontial"),
              QStringLiteral("Gain"),
              QStringLiteral("+"),
@@ -424,8 +407,7 @@ void MainWindow::build_adjustments(QWidget* client)
              {ctl::Label_hgain_1, ctl::Label_hgain_2, ctl::Label_hgain_plus, ctl::Label_hgain_minus},
              lateral,
              lateral},
-            {&VScroll2_,
-             ctl::VScroll2,
+            {ctl::VScroll2,
              QStringLiteral("Horizontial"),
              QStringLiteral("Position"),
              QStringLiteral("Right"),
@@ -440,22 +422,21 @@ void MainWindow::build_adjustments(QWidget* client)
             label(binding_, f, c.label_names[0], c.heading1, QRect(x, 13, 62, 12), Qt::AlignCenter)->setToolTip(c.tip1);
             label(binding_, f, c.label_names[1], c.heading2, QRect(x, 24, 62, 12), Qt::AlignCenter)->setToolTip(c.tip2);
             label(binding_, f, c.label_names[2], c.top_label, QRect(x, 36, 62, 12), Qt::AlignCenter);
-            *c.bar = bar(binding_, f, Qt::Vertical, c.name, QRect(x + 24, 49, 15, 70));
+            bar(binding_, f, Qt::Vertical, c.name, QRect(x + 24, 49, 15, 70));
             label(binding_, f, c.label_names[3], c.bottom_label, QRect(x, 120, 62, 12), Qt::AlignCenter);
         }
-        // The horizontal gain term is 0 until its bar first moves; the bar
-        // shows as much.
-        VScroll4_->setValue(0);
         label(binding_, f, ctl::Label_defaults, QStringLiteral("SAVE SETTINGS AS DEFAULTS?"), QRect(4, 134, 249, 13),
               Qt::AlignCenter);
-        Command9_ = place(binding_, new QPushButton(QStringLiteral("YES"), f), ctl::Command9, QRect(22, 148, 64, 22));
-        Command9_->setToolTip(QStringLiteral("Saves settings to \"default.dat\" file."));
-        Command7_ = place(binding_, new QPushButton(QStringLiteral("NO"), f), ctl::Command7, QRect(96, 148, 64, 22));
-        Command7_->setToolTip(QStringLiteral("Closes window without saving settings."));
-        Command8_ = place(binding_, new QPushButton(QStringLiteral("RESTORE"), f), ctl::Command8, QRect(170, 148, 64, 22));
-        Command8_->setToolTip(QStringLiteral("Reads in the Saved \"default.dat\" file."));
+        auto* Command9 =
+            place(binding_, new QPushButton(QStringLiteral("YES"), f), ctl::Command9, QRect(22, 148, 64, 22));
+        Command9->setToolTip(QStringLiteral("Saves settings to \"default.dat\" file."));
+        auto* Command7 =
+            place(binding_, new QPushButton(QStringLiteral("NO"), f), ctl::Command7, QRect(96, 148, 64, 22));
+        Command7->setToolTip(QStringLiteral("Closes window without saving settings."));
+        auto* Command8 =
+            place(binding_, new QPushButton(QStringLiteral("RESTORE"), f), ctl::Command8, QRect(170, 148, 64, 22));
+        Command8->setToolTip(QStringLiteral("Reads in the Saved \"default.dat\" file."));
     }
-    Frame11_->hide();
 }
 
 void MainWindow::build_menus()
@@ -472,63 +453,63 @@ void MainWindow::build_menus()
         return m;
     };
 
-    filename_ = submenu(bar, ctl::filename, QStringLiteral("&File"));
-    bar->addMenu(filename_);
-    file_new_ = item(filename_, ctl::file_new, QStringLiteral("&New"));
-    open_file_ = submenu(filename_, ctl::open_file, QStringLiteral("&Open"));
-    filename_->addMenu(open_file_);
-    open_traces_ = item(open_file_, ctl::open_traces, QStringLiteral("&traces file (filename.trc)"));
-    save_ = submenu(filename_, ctl::save, QStringLiteral("Save &As"));
-    filename_->addMenu(save_);
-    save_traces_ = item(save_, ctl::save_traces, QStringLiteral("t&races file (filename.trc)"));
-    save_form_bitmap_ = item(save_, ctl::save_form_bitmap, QStringLiteral("&bitmap file (filename.bmp)"));
-    save_csv_ = item(save_, ctl::save_csv, QStringLiteral("&CSV file (filename.csv)"));
-    configure_file_ = submenu(filename_, ctl::configure_file, QStringLiteral("&Configure"));
-    filename_->addMenu(configure_file_);
-    a_color_ = item(configure_file_, ctl::a_color, QStringLiteral("Trace &A Color"));
-    b_color_ = item(configure_file_, ctl::b_color, QStringLiteral("Trace &B Color"));
-    line_color_ = item(configure_file_, ctl::line_color, QStringLiteral("&Display Line Color"));
-    filename_->addSeparator();
-    Printer_setup_ = item(filename_, ctl::Printer_setup, QStringLiteral("Printer &Setup"));
-    print_form_ = item(filename_, ctl::print_form, QStringLiteral("&Print"));
-    filename_->addSeparator();
-    File_exit_ = item(filename_, ctl::File_exit, QStringLiteral("E&xit"));
+    auto* filename = submenu(bar, ctl::filename, QStringLiteral("&File"));
+    bar->addMenu(filename);
+    item(filename, ctl::file_new, QStringLiteral("&New"));
+    auto* open_file = submenu(filename, ctl::open_file, QStringLiteral("&Open"));
+    filename->addMenu(open_file);
+    item(open_file, ctl::open_traces, QStringLiteral("&traces file (filename.trc)"));
+    auto* save = submenu(filename, ctl::save, QStringLiteral("Save &As"));
+    filename->addMenu(save);
+    item(save, ctl::save_traces, QStringLiteral("t&races file (filename.trc)"));
+    item(save, ctl::save_form_bitmap, QStringLiteral("&bitmap file (filename.bmp)"));
+    item(save, ctl::save_csv, QStringLiteral("&CSV file (filename.csv)"));
+    auto* configure_file = submenu(filename, ctl::configure_file, QStringLiteral("&Configure"));
+    filename->addMenu(configure_file);
+    item(configure_file, ctl::a_color, QStringLiteral("Trace &A Color"));
+    item(configure_file, ctl::b_color, QStringLiteral("Trace &B Color"));
+    item(configure_file, ctl::line_color, QStringLiteral("&Display Line Color"));
+    filename->addSeparator();
+    item(filename, ctl::Printer_setup, QStringLiteral("Printer &Setup"));
+    item(filename, ctl::print_form, QStringLiteral("&Print"));
+    filename->addSeparator();
+    item(filename, ctl::File_exit, QStringLiteral("E&xit"));
     // Sweep recording and replay, after the items the File menu always had.
-    filename_->addSeparator();
-    item(filename_, ctl::record_sweeps, QStringLiteral("&Record sweeps\u2026"));
-    item(filename_, ctl::stop_recording, QStringLiteral("S&top recording"))->setEnabled(false);
-    item(filename_, ctl::replay_recording, QStringLiteral("Rep&lay recording\u2026"));
+    filename->addSeparator();
+    item(filename, ctl::record_sweeps, QStringLiteral("&Record sweeps\u2026"));
+    item(filename, ctl::stop_recording, QStringLiteral("S&top recording"))->setEnabled(false);
+    item(filename, ctl::replay_recording, QStringLiteral("Rep&lay recording\u2026"));
 
-    overlays_ = submenu(bar, ctl::overlays, QStringLiteral("&Overlays"));
-    bar->addMenu(overlays_);
-    get_overlay_ = item(overlays_, ctl::get_overlay, QStringLiteral("&Install Overlay"));
-    remove_overlay_ = item(overlays_, ctl::remove_overlay, QStringLiteral("&Remove Overlay"));
-    save_overlay_ = item(overlays_, ctl::save_overlay, QStringLiteral("&Create Overlay"));
-    set_colors_ = item(overlays_, ctl::set_colors, QStringLiteral("&Overlay Color"));
+    auto* overlays = submenu(bar, ctl::overlays, QStringLiteral("&Overlays"));
+    bar->addMenu(overlays);
+    item(overlays, ctl::get_overlay, QStringLiteral("&Install Overlay"));
+    item(overlays, ctl::remove_overlay, QStringLiteral("&Remove Overlay"));
+    item(overlays, ctl::save_overlay, QStringLiteral("&Create Overlay"));
+    item(overlays, ctl::set_colors, QStringLiteral("&Overlay Color"));
 
     // The menu title itself is the command.
-    vert_offset_ = bar->addAction(QStringLiteral("&Positioning Controls"));
-    binding_.add(ctl::vert_offset, vert_offset_);
+    auto* vert_offset = bar->addAction(QStringLiteral("&Positioning Controls"));
+    binding_.add(ctl::vert_offset, vert_offset);
 
-    help_me_ = submenu(bar, ctl::help_me, QStringLiteral("&Help"));
-    bar->addMenu(help_me_);
-    Information_ = item(help_me_, ctl::Information, QStringLiteral("&TELVO"));
-    Check_Port_address_ = submenu(help_me_, ctl::Check_Port_address, QStringLiteral("Parallel Port Address"));
-    help_me_->addMenu(Check_Port_address_);
-    LPT1_address_ = item(Check_Port_address_, ctl::LPT1_address, QStringLiteral("LPT1 address 378H"));
-    LPT2_address_ = item(Check_Port_address_, ctl::LPT2_address, QStringLiteral("LPT2 address 278H"));
-    LPT3_address_ = item(Check_Port_address_, ctl::LPT3_address, QStringLiteral("LPT3 address 3BCH"));
-    no_LDX_ = item(Check_Port_address_, ctl::no_LDX, QStringLiteral("No LDX-40 Present"));
-    for (auto* a : {LPT1_address_, LPT2_address_, LPT3_address_, no_LDX_}) a->setCheckable(true);
-    Explain_ = item(help_me_, ctl::Explain, QStringLiteral("About this &Program"));
+    auto* help_me = submenu(bar, ctl::help_me, QStringLiteral("&Help"));
+    bar->addMenu(help_me);
+    item(help_me, ctl::Information, QStringLiteral("&TELVO"));
+    auto* Check_Port_address = submenu(help_me, ctl::Check_Port_address, QStringLiteral("Parallel Port Address"));
+    help_me->addMenu(Check_Port_address);
+    auto* LPT1_address = item(Check_Port_address, ctl::LPT1_address, QStringLiteral("LPT1 address 378H"));
+    auto* LPT2_address = item(Check_Port_address, ctl::LPT2_address, QStringLiteral("LPT2 address 278H"));
+    auto* LPT3_address = item(Check_Port_address, ctl::LPT3_address, QStringLiteral("LPT3 address 3BCH"));
+    auto* no_LDX = item(Check_Port_address, ctl::no_LDX, QStringLiteral("No LDX-40 Present"));
+    for (auto* a : {LPT1_address, LPT2_address, LPT3_address, no_LDX}) a->setCheckable(true);
+    item(help_me, ctl::Explain, QStringLiteral("About this &Program"));
 
     // Peak search: a menu of its own, after the design's menus.
-    markers_menu_ = submenu(bar, ctl::markers_menu, QStringLiteral("&Markers"));
-    bar->addMenu(markers_menu_);
-    marker_to_peak_ = item(markers_menu_, ctl::marker_to_peak, QStringLiteral("Marker &1 to peak"));
-    marker_to_peak_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_1));
-    marker_to_next_peak_ = item(markers_menu_, ctl::marker_to_next_peak, QStringLiteral("Marker &2 to next peak"));
-    marker_to_next_peak_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_2));
+    auto* markers_menu = submenu(bar, ctl::markers_menu, QStringLiteral("&Markers"));
+    bar->addMenu(markers_menu);
+    auto* marker_to_peak = item(markers_menu, ctl::marker_to_peak, QStringLiteral("Marker &1 to peak"));
+    marker_to_peak->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_1));
+    auto* marker_to_next_peak = item(markers_menu, ctl::marker_to_next_peak, QStringLiteral("Marker &2 to next peak"));
+    marker_to_next_peak->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_2));
 }
 
 }  // namespace ktr

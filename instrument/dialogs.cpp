@@ -115,8 +115,9 @@ std::optional<std::int32_t> Dialogs::show_color()
         chosen = ask_colour(last_colour_);
     }
     if (chosen) last_colour_ = chosen;
-    rec.answer = chosen ? QStringLiteral("0x") + QString::number(*chosen, 16).toUpper().rightJustified(8, QLatin1Char('0'))
-                        : QStringLiteral("cancel");
+    rec.answer = chosen
+                     ? QStringLiteral("0x") + QString::number(*chosen, 16).toUpper().rightJustified(8, QLatin1Char('0'))
+                     : QStringLiteral("cancel");
     history_.push_back(rec);
     return chosen;
 }

@@ -55,7 +55,8 @@ void Instrument::show_recording_status()
             status.tips << QStringLiteral("Recording every sweep into %1 until File > Stop recording.").arg(path);
         } else if (recording_failed_) {
             text = QStringLiteral("Recording failed: %1").arg(count);
-            status.tips << QStringLiteral("Recording into %1 stopped: the file could not be written further.").arg(path);
+            status.tips
+                << QStringLiteral("Recording into %1 stopped: the file could not be written further.").arg(path);
         } else {
             text = QStringLiteral("Recorded: %1").arg(count);
             status.tips << QStringLiteral("%1 recorded into %2.").arg(count, path);
@@ -131,7 +132,8 @@ void Instrument::replay_recording_Click()
         return;
     }
     if (!recording->damage.empty())
-        show_recording_problem(recording_damage_text(name.toStdString(), *recording), QStringLiteral("Replay recording"));
+        show_recording_problem(recording_damage_text(name.toStdString(), *recording),
+                               QStringLiteral("Replay recording"));
     start_replay(std::move(*recording), name.toStdString());
 }
 

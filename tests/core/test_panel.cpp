@@ -26,7 +26,8 @@ struct Recorded {
     Recorded()
     {
         panel.on_event = [this](ControlId c, ControlEvent e) {
-            events.push_back(std::string(ktr::control_entry(c).name) + (e == ControlEvent::click ? " click" : " change"));
+            events.push_back(std::string(ktr::control_entry(c).name) +
+                             (e == ControlEvent::click ? " click" : " change"));
         };
         panel.on_shown = [this](ControlId c, PanelProperty) { shown.emplace_back(ktr::control_entry(c).name); };
     }
