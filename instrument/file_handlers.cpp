@@ -15,7 +15,7 @@ namespace ktr {
 
 void Instrument::capture_setup()
 {
-    ktr::capture_setup(panel_, *state_, date_now());
+    ktr::capture_setup(panel_, *state_, host_.date_now());
 }
 
 // The 2 dB/div box's click behaviour ends a complete apply: a redraw.

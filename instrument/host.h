@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "files/setup_steps.h"
 #include "state/controls.h"
 
 namespace ktr {
@@ -39,6 +40,9 @@ public:
     virtual void stop_tick() = 0;
     // Runs `work` once the handler running now has returned.
     virtual void post(std::function<void()> work) = 0;
+    // The clock: the date and time now as a date number (days since
+    // 30 December 1899, the time of day as its fraction).
+    virtual double date_now() const;
 
     // The display's picture has changed.
     virtual void display_changed() {}
@@ -60,6 +64,11 @@ public:
     // A sweep reached the live rows (after a running recording took it).
     virtual void after_sweep() {}
 };
+
+inline double Host::date_now() const
+{
+    return ktr::date_now();
+}
 
 // A host without a window: ticks and put-off work wait until run.
 class HeadlessHost : public Host {

@@ -179,7 +179,7 @@ void Instrument::Form_Load(StartUp how)
     stop_acquisition_timer();
     // 10.
     f.set_text(ctl::Label20, "Today's Date");
-    f.set_text(ctl::Text3, general_date_text(date_now()));
+    f.set_text(ctl::Text3, general_date_text(host_.date_now()));
     // 11.
     canvas_.set_scale(startup_display_scale);
     // 12. Band list; selecting entry 0 runs the band selection, which then runs once more.

@@ -32,7 +32,7 @@ void Instrument::file_new_Click()
     s.file_path = Variant::text("");
     file_path_is_trace_ = false;
     panel_.set_text(ctl::Label20, "Today's Date");
-    panel_.set_text(ctl::Text3, general_date_text(date_now()));
+    panel_.set_text(ctl::Text3, general_date_text(host_.date_now()));
     panel_.set_caption(s.caption_base + " untitled");
     s.display_changed = 0;
 }
