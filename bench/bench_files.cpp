@@ -1,11 +1,23 @@
-// Saving and opening a trace file, beside writing and reading the same
-// number of bytes with plain POSIX calls to the same folder, in one run.
+// Saving and opening a trace file through the instrument, beside writing and
+// reading the same number of bytes with plain POSIX calls to the same
+// folder, in one run.
 //
-// Save: the file's bytes made from the state, then written beside the old
-// file, synced and renamed into its place. Open: the file read, then the
-// record applied to a started form and the sample block read. The raw
-// write is shown unsynced and synced (the save syncs the file and the
-// folder, so the synced write is the one of the same durability).
+// Every file benchmark drives the program's own instrument, started as the
+// file verbs start one: a headless host, nobody to answer a dialog, the
+// simulated adapter, no defaults file read. Save: Save as it runs once the
+// display has a name (the setup taken from the panel, the file's bytes made,
+// written beside the old file, synced and renamed into its place). Open: the
+// file read, then everything Open does once the name is chosen (the record
+// applied to the panel, every handler that runs on the way, the sample block
+// read, the display cleared and redrawn). The raw write is shown unsynced
+// and synced (the save syncs the file and the folder, so the synced write is
+// the one of the same durability).
+//
+//   build/bench/bench_files [benchmark options]
+//   build/bench/bench_files --write-trace-file PATH [--cells N]
+//
+// The second form writes the benchmarks' trace file of N cells (20000
+// unless told) to PATH and ends, for timing the file verbs on it.
 
 #include <benchmark/benchmark.h>
 
@@ -13,16 +25,21 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QGuiApplication>
+#include <QString>
+
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "../tests/core/wired_form.h"
-#include "files/csv_export.h"
+#include "adapter/port_factory.h"
 #include "files/file_io.h"
 #include "files/trace_file.h"
+#include "instrument/instrument.h"
 
 namespace {
 
@@ -86,15 +103,60 @@ std::unique_ptr<ktr::InstrumentState> session(int sweep_len, int variant)
     return s;
 }
 
+std::vector<std::uint8_t> session_file(int sweep_len, int variant)
+{
+    return ktr::trace_file_bytes(*session(sweep_len, variant));
+}
+
 std::string saved_file(int sweep_len, int variant)
 {
     const std::string path = folder().file("open-" + std::to_string(sweep_len) + "-" + std::to_string(variant) + ".trc");
     std::string error;
-    if (!ktr::save_file(path, ktr::trace_file_bytes(*session(sweep_len, variant)), error)) std::abort();
+    if (!ktr::save_file(path, session_file(sweep_len, variant), error)) std::abort();
     return path;
 }
 
-std::size_t file_size(int sweep_len) { return ktr::trace_file_bytes(*session(sweep_len, 0)).size(); }
+std::size_t file_size(int sweep_len) { return session_file(sweep_len, 0).size(); }
+
+// A fresh instrument as a file verb starts one: no window, no person to
+// answer a dialog (any dialog is answered as cancelled), no defaults file
+// and no port test.
+struct HeadlessInstrument {
+    ktr::HeadlessHost host;
+    ktr::Dialogs dialogs;
+    std::unique_ptr<ktr::Instrument> instrument;
+
+    HeadlessInstrument()
+    {
+        ktr::CommandLine options;
+        options.access = ktr::PortAccess::simulated;
+        std::string error;
+        auto port = ktr::make_port(options, error);
+        if (!port) {
+            std::fprintf(stderr, "bench_files: no simulated port: %s\n", error.c_str());
+            std::abort();
+        }
+        instrument = std::make_unique<ktr::Instrument>(options, std::move(port), host, dialogs);
+        instrument->Form_Load(ktr::StartUp::fresh);
+    }
+    ktr::Instrument* operator->() { return instrument.get(); }
+
+    // Opens `bytes` under `name`; false with the reason on `state`.
+    bool open(const std::string& name, const std::vector<std::uint8_t>& bytes, benchmark::State& state)
+    {
+        std::string problem;
+        if (instrument->open_trace_bytes(QString::fromStdString(name), bytes, problem)) return true;
+        state.SkipWithError(problem.c_str());
+        return false;
+    }
+    // A dialog opened where none should have: the run is not the one meant.
+    bool asked_nothing(benchmark::State& state)
+    {
+        if (!dialogs.take_unanswered() && dialogs.history().empty()) return true;
+        state.SkipWithError("the instrument opened a dialog");
+        return false;
+    }
+};
 
 void count_bytes(benchmark::State& state, std::size_t bytes)
 {
@@ -102,60 +164,84 @@ void count_bytes(benchmark::State& state, std::size_t bytes)
     state.counters["file_bytes"] = static_cast<double>(bytes);
 }
 
+// Save as it runs on a display that has a name: the display opened from a
+// session's file of that name, then saved over it again and again.
 void BM_SaveTraceFile(benchmark::State& state)
 {
-    const auto s = session(static_cast<int>(state.range(0)), 0);
+    const int sweep_len = static_cast<int>(state.range(0));
     const std::string path = folder().file("save.trc");
-    std::string error;
-    std::size_t bytes = 0;
+    HeadlessInstrument in;
+    if (!in.open(path, session_file(sweep_len, 0), state)) return;
     for (auto _ : state) {
-        const std::vector<std::uint8_t> file = ktr::trace_file_bytes(*s);
-        if (!ktr::save_file(path, file, error)) state.SkipWithError(error.c_str());
-        bytes = file.size();
+        if (!in->save_trace_file()) {
+            state.SkipWithError("the save failed");
+            break;
+        }
     }
-    count_bytes(state, bytes);
+    if (!in.asked_nothing(state)) return;
+    std::error_code ec;
+    count_bytes(state, static_cast<std::size_t>(fs::file_size(path, ec)));
 }
 
+// Open once the name is chosen: the file read and everything Open does
+// with it, two different files in turn.
 void BM_OpenTraceFile(benchmark::State& state)
 {
     const int sweep_len = static_cast<int>(state.range(0));
-    const std::string paths[2] = {saved_file(sweep_len, 0), saved_file(sweep_len, 1)};
-    ktr::test::WiredForm w;
-    w.start();
-    std::string error;
-    std::size_t bytes = 0;
+    const QString paths[2] = {QString::fromStdString(saved_file(sweep_len, 0)),
+                              QString::fromStdString(saved_file(sweep_len, 1))};
+    HeadlessInstrument in;
+    std::string problem;
     int k = 0;
     for (auto _ : state) {
-        const auto file = ktr::read_file(paths[k], error);
-        if (!file) {
-            state.SkipWithError(error.c_str());
+        if (!in->open_trace_file_named(paths[k], problem)) {
+            state.SkipWithError(problem.c_str());
             break;
         }
-        ktr::ByteReader r(*file);
-        if (!ktr::read_current_layout(r, w.form, *w.s)) state.SkipWithError("the file did not open");
-        w.form.sets.clear();  // the fake form's own log of sets, not the program's work
-        bytes = file->size();
         k ^= 1;
     }
-    count_bytes(state, bytes);
+    if (!in.asked_nothing(state)) return;
+    count_bytes(state, file_size(sweep_len));
 }
 
-// The open without the file: the record and the block read from bytes
-// already in memory, to show what the reading itself costs.
+// The same without the file: the bytes already in memory, as a caller that
+// holds them opens them.
 void BM_OpenTraceFileFromMemory(benchmark::State& state)
 {
     const int sweep_len = static_cast<int>(state.range(0));
-    const std::vector<std::uint8_t> files[2] = {ktr::trace_file_bytes(*session(sweep_len, 0)),
-                                                ktr::trace_file_bytes(*session(sweep_len, 1))};
-    ktr::test::WiredForm w;
-    w.start();
+    const std::vector<std::uint8_t> files[2] = {session_file(sweep_len, 0), session_file(sweep_len, 1)};
+    const std::string names[2] = {folder().file("memory-0.trc"), folder().file("memory-1.trc")};
+    HeadlessInstrument in;
+    int k = 0;
+    for (auto _ : state) {
+        if (!in.open(names[k], files[k], state)) break;
+        k ^= 1;
+    }
+    if (!in.asked_nothing(state)) return;
+    count_bytes(state, files[0].size());
+}
+
+// The reading alone, to show what it costs within the open: the record and
+// the sample block read from memory into the started instrument's panel
+// with its handlers held back, so that no cascade and no redraw runs.
+void BM_ReadTraceFileFromMemory(benchmark::State& state)
+{
+    const int sweep_len = static_cast<int>(state.range(0));
+    const std::vector<std::uint8_t> files[2] = {session_file(sweep_len, 0), session_file(sweep_len, 1)};
+    HeadlessInstrument in;
+    ktr::Panel& panel = in->panel();
+    const auto handlers = std::move(panel.on_event);
+    panel.on_event = nullptr;
     int k = 0;
     for (auto _ : state) {
         ktr::ByteReader r(files[k]);
-        if (!ktr::read_current_layout(r, w.form, *w.s)) state.SkipWithError("the file did not open");
-        w.form.sets.clear();
+        if (!ktr::read_current_layout(r, panel, in->state())) {
+            state.SkipWithError("the file did not read");
+            break;
+        }
         k ^= 1;
     }
+    panel.on_event = handlers;
     count_bytes(state, files[0].size());
 }
 
@@ -202,21 +288,17 @@ void BM_RawRead(benchmark::State& state)
     count_bytes(state, bytes);
 }
 
-}  // namespace
-
-// The display as CSV: a row of frequency and two levels for each sample,
+// The display as CSV, as File, Save As, CSV makes it: a row of frequency
+// and two levels for each sample of a display opened from a trace file,
 // read through the same place-and-reading functions as the markers.
 void BM_TraceCsv(benchmark::State& state)
 {
     const int sweep_len = static_cast<int>(state.range(0));
-    ktr::test::WiredForm w;
-    w.start();
-    const auto bytes = ktr::trace_file_bytes(*session(sweep_len, 0));
-    ktr::ByteReader reader(bytes);
-    if (!ktr::read_current_layout(reader, w.form, *w.s)) state.SkipWithError("the file did not open");
+    HeadlessInstrument in;
+    if (!in.open(folder().file("csv.trc"), session_file(sweep_len, 0), state)) return;
     std::size_t size = 0;
     for (auto _ : state) {
-        const std::string csv = ktr::trace_csv(w.form, *w.s);
+        const std::string csv = in->display_csv();
         size = csv.size();
         benchmark::DoNotOptimize(csv.data());
     }
@@ -229,4 +311,42 @@ BENCHMARK(BM_SaveTraceFile)->Arg(500)->Arg(20000)->Unit(benchmark::kMicrosecond)
 BENCHMARK(BM_RawWrite)->Args({500, 0})->Args({500, 1})->Args({20000, 0})->Args({20000, 1})->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_OpenTraceFile)->Arg(500)->Arg(20000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_OpenTraceFileFromMemory)->Arg(500)->Arg(20000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ReadTraceFileFromMemory)->Arg(500)->Arg(20000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RawRead)->Arg(500)->Arg(20000)->Unit(benchmark::kMicrosecond);
+
+// --write-trace-file PATH [--cells N]: the benchmarks' trace file to PATH.
+int write_trace_file(int argc, char** argv)
+{
+    std::string path;
+    int cells = 20000;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--write-trace-file") == 0 && i + 1 < argc) path = argv[++i];
+        else if (std::strcmp(argv[i], "--cells") == 0 && i + 1 < argc) cells = std::atoi(argv[++i]);
+    }
+    if (path.empty() || cells < 1 || cells > ktr::VariantRow::last_index) {
+        std::fprintf(stderr, "usage: bench_files --write-trace-file PATH [--cells N]\n");
+        return 2;
+    }
+    std::string error;
+    if (!ktr::save_file(path, session_file(cells, 0), error)) {
+        std::fprintf(stderr, "bench_files: %s\n", error.c_str());
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--write-trace-file") == 0) return write_trace_file(argc, argv);
+    // The instrument paints the display's texts: a Qt Gui application,
+    // off screen, as the file verbs have.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -117,7 +117,10 @@ void capture_setup(const Form& form, InstrumentState& s, double now)
 
 int apply_setup(Form& form, InstrumentState& s)
 {
-    const SetupRecord& r = s.setup;
+    // The record as read: the redraws that the sets below run write the
+    // boxes' states into s.setup (2 dB/div among them) before the later
+    // steps would read them.
+    const SetupRecord r = s.setup;
     int sum = 0;
     // 1. A block past the rows' last cell could not be read or written.
     if (r.sweep_len > VariantRow::last_index) return 1;

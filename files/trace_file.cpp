@@ -97,11 +97,15 @@ bool read_older_layout_fields(ByteReader& r, Form& form, InstrumentState& s)
     if (!read_tagged(r, c)) return false;
     s.ref_line.assign(c);
 
-    // The bars, as changes made by the program.
+    // The bars, as changes made by the program, from the fields as read:
+    // each set redraws, and a redraw writes v_offset and v_gain from the
+    // bars as they are before the next set.
+    const double v_offset = s.v_offset.number();
+    const std::int16_t v_gain = s.v_gain;
     if (!set_bar(form, ctl::HScroll3, s.ref_line.number())) return false;
     if (!set_bar(form, ctl::VScroll2, s.h_offset + 50)) return false;
-    if (!set_bar(form, ctl::VScroll1, s.v_offset.number() + 10)) return false;
-    if (!set_bar(form, ctl::VScroll3, s.v_gain)) return false;
+    if (!set_bar(form, ctl::VScroll1, v_offset + 10)) return false;
+    if (!set_bar(form, ctl::VScroll3, v_gain)) return false;
     if (!set_bar(form, ctl::HScroll4, s.span_position.number())) return false;
     // The band-relative centre, and the date.
     form.set_text(ctl::Text5, signed_number_text(s.centre_mhz.number()));

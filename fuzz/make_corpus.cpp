@@ -173,6 +173,17 @@ int main(int argc, char** argv)
         ok &= write(folder, "current-every-tag.trc", current_layout(*s));
     }
     {
+        // The longest sweep with the longest note: the size a fuzzing run's
+        // -max_len must reach (fuzz/CMakeLists.txt).
+        auto s = ktr::make_instrument_state();
+        std::string note;
+        while (note.size() < 65535) note += "Mast 2, 20000 cells, long note. ";
+        note.resize(65535);
+        s->setup = usual_setup(20000, std::move(note));
+        fill_int16(*s, 20000);
+        ok &= write(folder, "current-20000-long-note.trc", current_layout(*s));
+    }
+    {
         auto s = ktr::make_instrument_state();
         s->setup = usual_setup(-1, "no samples");
         ok &= write(folder, "current-negative-sweep.trc", current_layout(*s));

@@ -1,6 +1,8 @@
 // Runs every file of the folders and files named on the command line once
 // through the fuzz target, so that the corpus is replayed as a plain test,
-// under the sanitizers of the build, without libFuzzer.
+// under the sanitizers of the build, without libFuzzer; and checks for each
+// that the fuzz target's renewed instrument reads it as a newly started one
+// does. Exits 1 when one does not.
 
 #include <algorithm>
 #include <cstddef>
@@ -12,6 +14,7 @@
 #include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
+extern "C" int ktr58_fuzz_renewal_check(const std::uint8_t* data, std::size_t size);
 
 namespace fs = std::filesystem;
 
@@ -38,6 +41,7 @@ int main(int argc, char** argv)
         std::cerr << "usage: fuzz_replay FOLDER_OR_FILE...   (no input files found)\n";
         return 2;
     }
+    int differing = 0;
     for (const fs::path& p : inputs) {
         std::ifstream in(p, std::ios::binary);
         if (!in) {
@@ -47,7 +51,11 @@ int main(int argc, char** argv)
         const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
         std::cout << "replaying " << p.string() << " (" << bytes.size() << " bytes)\n" << std::flush;
         LLVMFuzzerTestOneInput(bytes.data(), bytes.size());
+        if (ktr58_fuzz_renewal_check(bytes.data(), bytes.size()) != 0) {
+            std::cerr << "fuzz_replay: " << p.string() << " reads otherwise on a renewed instrument\n";
+            ++differing;
+        }
     }
     std::cout << "replayed " << inputs.size() << " files\n";
-    return 0;
+    return differing == 0 ? 0 : 1;
 }

@@ -2,12 +2,18 @@
 # Checks that includes point one way, down the layers of ARCHITECTURE.md:
 #
 #   state  <  resources  <  adapter  <  traces  <  settings  <  display  <  files
-#   <  output  <  app  <  script  <  main.cpp
+#   <  output  <  instrument  <  app  <  script  <  main.cpp
 #
 # A file may include headers of its own folder and of folders to the left of
 # it, never of one to its right. The core folders (state to files) include no
-# Qt header at all; output/ may use Qt Gui and Print Support but no Qt
-# Widgets header (and so none of the printer dialogs).
+# Qt header at all; output/ and instrument/ may use Qt Gui and Print Support
+# but no Qt Widgets header (and so none of the printer dialogs).
+#
+# Two rules keep the program's behaviour in one place: the window (app/)
+# defines no handler of a control (MainWindow::..._Click, _Change, _Scroll,
+# _Mouse..., _Timer, _Load: they are the instrument's), and the benchmarks
+# (bench/) and the fuzz target (fuzz/) include no test header: they drive the
+# program's own instrument, never a copy of its wiring.
 #
 # Usage: tools/check_layout.sh [ROOT]   (ROOT defaults to the project's root)
 # Prints one line per wrong include and exits 1 when there is any.
@@ -15,7 +21,7 @@ set -uo pipefail
 root=${1:-$(cd "$(dirname "$0")/.." && pwd)}
 cd "$root" || exit 2
 
-layers=(state resources adapter traces settings display files output app script)
+layers=(state resources adapter traces settings display files output instrument app script)
 core=(state resources adapter traces settings display files)
 
 rank_of() {
@@ -68,8 +74,8 @@ check_file() {
             header=${BASH_REMATCH[1]}
             if is_core "$folder"; then
                 report "$file:$line_no: $folder/ is window-free and includes no Qt header: <$header>"
-            elif [ "$folder" = output ] && is_widgets_header "$header"; then
-                report "$file:$line_no: output/ may use Qt Gui and Print Support, not Qt Widgets: <$header>"
+            elif { [ "$folder" = output ] || [ "$folder" = instrument ]; } && is_widgets_header "$header"; then
+                report "$file:$line_no: $folder/ may use Qt Gui and Print Support, not Qt Widgets: <$header>"
             fi
         fi
     done < "$file"
@@ -83,8 +89,25 @@ for folder in "${layers[@]}"; do
     done < <(find "$folder" -type f \( -name '*.h' -o -name '*.cpp' \) -print0 | sort -z)
 done
 
+# No handler body in the window.
+if [ -d app ]; then
+    while IFS= read -r hit; do
+        report "${hit%%:*}:$(echo "$hit" | cut -d: -f2): app/ defines a handler; handlers are the instrument's"
+    done < <(grep -rnE '^[^/]*MainWindow::[A-Za-z0-9_]+_(Click|Change|Scroll|Mouse[A-Za-z]*|Timer|Load)[[:space:]]*\(' app \
+                 --include='*.cpp' --include='*.h' | grep -v ';[[:space:]]*$')
+fi
+
+# No test header in the benchmarks or the fuzz target.
+for folder in bench fuzz; do
+    [ -d "$folder" ] || continue
+    while IFS= read -r hit; do
+        report "${hit%%:*}:$(echo "$hit" | cut -d: -f2): $folder/ includes a test header; drive the instrument instead"
+    done < <(grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"([^"]*/)?(tests/|fake_form\.h|wired_form\.h|window_fixture\.h)' \
+                 "$folder" --include='*.cpp' --include='*.h')
+done
+
 if [ "$problems" -gt 0 ]; then
-    echo "layout check: $problems wrong include(s); see ARCHITECTURE.md" >&2
+    echo "layout check: $problems problem(s); see ARCHITECTURE.md" >&2
     exit 1
 fi
 echo "layout check: every include points down"

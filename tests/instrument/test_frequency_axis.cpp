@@ -1,20 +1,24 @@
-// The frequency axis over a fake form: the band selection, set_start_stop
-// and the cascades of the centre, span and span-control rules.
+// The frequency axis on a started instrument: the band selection,
+// set_start_stop and the cascades of the centre, span and span-control
+// rules, each run by the program's own handler table.
 
 #include <gtest/gtest.h>
 
-#include "wired_form.h"
+#include "instrument_fixture.h"
+#include "settings/frequency_axis.h"
 
 namespace {
 
 namespace ctl = ktr::ctl;
-using ktr::test::WiredForm;
+using ktr::test::RecordedPanel;
+using ktr::test::RedrawWatch;
+using ktr::test::StartedInstrument;
 
 struct Axis {
     const char *start, *centre, *stop, *span, *per_division;
 };
 
-void expect_axis(const WiredForm& w, const Axis& a, const char* what)
+void expect_axis(const StartedInstrument& w, const Axis& a, const char* what)
 {
     EXPECT_EQ(w.text(ctl::Text4), a.start) << what;
     EXPECT_EQ(w.text(ctl::Text5), a.centre) << what;
@@ -25,10 +29,9 @@ void expect_axis(const WiredForm& w, const Axis& a, const char* what)
 
 TEST(FrequencyAxis, StartUpComesUpAt125To375)
 {
-    WiredForm w;
-    w.start();
+    StartedInstrument w;
     expect_axis(w, {" 125", "250", " 375", " 250", "25"}, "start-up");
-    EXPECT_EQ(w.s->band_base, 0);
+    EXPECT_EQ(w.s().band_base, 0);
 }
 
 TEST(FrequencyAxis, ABandChangeKeepsTheCentresOffsetWithinTheBand)
@@ -42,20 +45,23 @@ TEST(FrequencyAxis, ABandChangeKeepsTheCentresOffsetWithinTheBand)
         {4, {" 3825", "3950", " 4075", " 250", "25"}, 3700},
         {0, {" 125", "250", " 375", " 250", "25"}, 0},
     };
-    WiredForm w;
-    w.start();
+    StartedInstrument w;
+    RedrawWatch redraws(w);
     for (const auto& step : steps) {
-        const int redraws = w.redraws;
-        ASSERT_TRUE(w.form.set_list_index(ctl::Combo1, step.band));
+        redraws.restart();
+        ASSERT_TRUE(w.panel().set_list_index(ctl::Combo1, step.band));
         expect_axis(w, step.axis, ktr::bands[static_cast<std::size_t>(step.band)].item.data());
-        EXPECT_EQ(w.s->band_base, step.base);
-        EXPECT_EQ(w.redraws, redraws + 1) << "a band change redraws while paused";
+        EXPECT_EQ(w.s().band_base, step.base);
+        EXPECT_EQ(redraws.redraws(), 1) << "a band change redraws while paused";
+        EXPECT_TRUE(redraws.canvas_repainted());
     }
     // While acquiring, the band change leaves the redraw to the next pass.
-    w.s->running = ktr::Variant::int16(1);
-    const int redraws = w.redraws;
-    ASSERT_TRUE(w.form.set_list_index(ctl::Combo1, 1));
-    EXPECT_EQ(w.redraws, redraws);
+    w.press_run();
+    redraws.restart();
+    ASSERT_TRUE(w.panel().set_list_index(ctl::Combo1, 1));
+    EXPECT_EQ(w.s().band_base, 500);
+    EXPECT_EQ(redraws.redraws(), 0);
+    EXPECT_FALSE(redraws.canvas_repainted());
 }
 
 TEST(FrequencyAxis, ReadoutsFollowEveryChangeOfCentreAndSpan)
@@ -73,28 +79,27 @@ TEST(FrequencyAxis, ReadoutsFollowEveryChangeOfCentreAndSpan)
         {"a negative centre is shown as it is", "-30", 100, {"-80", "-30", " 20", " 100", "10"}},
     };
     for (const auto& c : cases) {
-        WiredForm w;
-        w.start();
-        const int redraws = w.redraws;
+        StartedInstrument w;
+        RedrawWatch redraws(w);
         if (c.span_control >= 0) {
-            ASSERT_TRUE(w.form.set_value(ctl::HScroll4, c.span_control));
+            ASSERT_TRUE(w.panel().set_value(ctl::HScroll4, c.span_control));
         }
         if (c.centre) w.type(ctl::Text5, c.centre);
         expect_axis(w, c.axis, c.what);
-        EXPECT_EQ(w.redraws, redraws) << c.what << ": the centre and span changes do not redraw";
+        EXPECT_EQ(redraws.redraws(), 0) << c.what << ": the centre and span changes do not redraw";
+        EXPECT_FALSE(redraws.canvas_repainted()) << c.what;
     }
 }
 
 TEST(FrequencyAxis, EachKeyOfTheCentreMovesStartAndStop)
 {
-    WiredForm w;
-    w.start();
+    StartedInstrument w;
     const char* starts[] = {"-124", "-115", "-25", " 875"};
     const char* stops[] = {" 126", " 135", " 225", " 1125"};
     std::string typed;
     for (int i = 0; i < 4; ++i) {
         typed += "1000"[i];
-        w.form.set_text(ctl::Text5, typed);
+        w.panel().set_text(ctl::Text5, typed);
         EXPECT_EQ(w.text(ctl::Text4), starts[i]) << typed;
         EXPECT_EQ(w.text(ctl::Text6), stops[i]) << typed;
     }
@@ -104,15 +109,13 @@ TEST(FrequencyAxis, SetStartStopTakesTheHalfSpanFromTheDivisionBoxThenTheSpanBox
 {
     // The division box typed into by hand has no lasting effect: the centre
     // change that set_start_stop ends with recomputes from the span box.
-    WiredForm w;
-    w.start();
-    w.form.set_text(ctl::Text8, "3");
-    w.form.sets.clear();
-    ktr::set_start_stop(w.form, *w.s);
-    ASSERT_GE(w.form.sets.size(), 5u);
-    EXPECT_EQ(w.form.sets[0], "set_text Text4  235");
-    EXPECT_EQ(w.form.sets[1], "set_text Text6  265");
-    EXPECT_EQ(w.form.sets[2], "set_text Text5 250");
+    StartedInstrument w;
+    w.panel().set_text(ctl::Text8, "3");
+    RecordedPanel form(w.panel());
+    ktr::set_start_stop(form, w.s());
+    EXPECT_EQ(form.sets, (std::vector<std::string>{"set_text Text4  235", "set_text Text6  265",
+                                                   "set_text Text5 250"}));
+    // The centre box's own handler ran on the last write.
     expect_axis(w, {" 125", "250", " 375", " 250", "3"}, "after set_start_stop");
 }
 
