@@ -1,10 +1,12 @@
 #include "files/file_io.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstring>
 
 namespace ktr {
@@ -20,6 +22,8 @@ std::string reason(int error_number)
     case EROFS: return "the disk is read-only";
     case EISDIR: return "it is a folder";
     case EDQUOT: return "the disk quota is used up";
+    case EFBIG: return "the file would pass the largest file this user may write";
+    case ELOOP: return "its symbolic links go round in a loop";
     default: return std::strerror(error_number);
     }
 }
@@ -31,16 +35,47 @@ std::string folder_of(const std::string& path)
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-}  // namespace
-
-bool save_file(const std::string& path, const std::vector<std::uint8_t>& bytes, std::string& error,
-               const WriteChunk& write_chunk)
+// The file a name stands for: a symbolic link is followed (through a
+// chain of them) to the file it points to, which the save then replaces,
+// keeping the link. Nothing when the chain goes round.
+std::optional<std::string> followed_links(const std::string& path)
 {
-    error.clear();
-    const auto failed = [&](int error_number) {
-        error = "Cannot save " + path + ": " + reason(error_number) + ".";
-        return false;
-    };
+    std::string name = path;
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat link {};
+        if (::lstat(name.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) return name;
+        char target[PATH_MAX];
+        const ssize_t n = ::readlink(name.c_str(), target, sizeof target - 1);
+        if (n < 0) return name;
+        target[n] = '\0';
+        name = target[0] == '/' ? std::string(target) : folder_of(name) + "/" + target;
+    }
+    return std::nullopt;
+}
+
+// A file-size limit (ulimit -f) makes a write past it fail with EFBIG
+// instead of ending the program, for the time of a save.
+class FileSizeLimitAsError {
+public:
+    FileSizeLimitAsError()
+    {
+        struct sigaction ignore {};
+        ignore.sa_handler = SIG_IGN;
+        sigemptyset(&ignore.sa_mask);
+        ::sigaction(SIGXFSZ, &ignore, &before_);
+    }
+    ~FileSizeLimitAsError() { ::sigaction(SIGXFSZ, &before_, nullptr); }
+    FileSizeLimitAsError(const FileSizeLimitAsError&) = delete;
+    FileSizeLimitAsError& operator=(const FileSizeLimitAsError&) = delete;
+
+private:
+    struct sigaction before_ {};
+};
+
+template <class Failed>
+bool save_file_to(const std::string& path, const std::vector<std::uint8_t>& bytes, const WriteChunk& write_chunk,
+                  const Failed& failed)
+{
     struct stat existing {};
     if (::stat(path.c_str(), &existing) == 0 && S_ISDIR(existing.st_mode)) return failed(EISDIR);
     // The folder is held open, so that the new file is cleaned up in it even
@@ -82,6 +117,22 @@ bool save_file(const std::string& path, const std::vector<std::uint8_t>& bytes, 
     ::fsync(folder);
     ::close(folder);
     return true;
+}
+
+}  // namespace
+
+bool save_file(const std::string& path, const std::vector<std::uint8_t>& bytes, std::string& error,
+               const WriteChunk& write_chunk)
+{
+    error.clear();
+    const auto failed = [&](int error_number) {
+        error = "Cannot save " + path + ": " + reason(error_number) + ".";
+        return false;
+    };
+    const FileSizeLimitAsError file_size_limit;
+    const std::optional<std::string> target = followed_links(path);
+    if (!target) return failed(ELOOP);
+    return save_file_to(*target, bytes, write_chunk, failed);
 }
 
 std::optional<std::vector<std::uint8_t>> read_file(const std::string& path, std::string& error, std::size_t limit)

@@ -17,7 +17,10 @@ namespace ktr {
 using WriteChunk = std::function<long(int fd, const std::uint8_t* data, std::size_t size)>;
 
 // Writes `bytes` as the file `path`. On failure returns false with `error`
-// saying why, in words for the user; the file that was there is untouched.
+// saying why, in words for the user; the file that was there is untouched
+// and no new file is left behind. A symbolic link keeps pointing where it
+// did: the file it points to is the one replaced. A file-size limit is a
+// failure like a full disk, not the end of the program.
 bool save_file(const std::string& path, const std::vector<std::uint8_t>& bytes, std::string& error,
                const WriteChunk& write_chunk = {});
 

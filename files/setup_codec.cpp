@@ -215,15 +215,18 @@ bool write_sample_block(ByteWriter& w, const InstrumentState& s, double sweep_le
     return true;
 }
 
-bool read_sample_block(ByteReader& r, InstrumentState& s, double sweep_len)
+bool read_sample_block(ByteReader& r, InstrumentState& s, double sweep_len, bool* whole)
 {
     long last = -1;
+    if (whole) *whole = false;
     if (!block_end(sweep_len, last)) return false;
-    for (long n = 0; n <= last; ++n) {
+    long n = 0;
+    for (; n <= last; ++n) {
         if (!read_tagged(r, s.stored_a[static_cast<int>(n)])) return false;
         if (!read_tagged(r, s.stored_b[static_cast<int>(n)])) return false;
         if (r.at_end()) break;  // the rest would leave every cell as it is
     }
+    if (whole) *whole = n >= last && !r.ran_out();
     return true;
 }
 

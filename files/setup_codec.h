@@ -37,6 +37,8 @@ inline constexpr int longest_block = VariantRow::last_index;
 // empty block; above 20000 the block is refused (false) and nothing written
 // or read.
 bool write_sample_block(ByteWriter& w, const InstrumentState& s, double sweep_len);
-bool read_sample_block(ByteReader& r, InstrumentState& s, double sweep_len);
+// `whole`, when given, tells whether every position was there: a block cut
+// short keeps the cells it does not hold, and reads as not whole.
+bool read_sample_block(ByteReader& r, InstrumentState& s, double sweep_len, bool* whole = nullptr);
 
 }  // namespace ktr

@@ -49,11 +49,16 @@ std::vector<std::uint8_t> defaults_file_bytes(const InstrumentState& s)
     return bytes;
 }
 
-bool read_current_layout(ByteReader& r, Form& form, InstrumentState& s)
+bool read_current_layout(ByteReader& r, Form& form, InstrumentState& s, bool* whole)
 {
+    if (whole) *whole = false;
     read_record(r, s.setup);
+    const bool record_whole = !r.ran_out();
     if (apply_setup(form, s) != 0) return false;
-    return read_sample_block(r, s, s.sweep_len.number());
+    bool block_whole = false;
+    if (!read_sample_block(r, s, s.sweep_len.number(), &block_whole)) return false;
+    if (whole) *whole = record_whole && block_whole;
+    return true;
 }
 
 bool set_span_control_from_readout(Form& form)
@@ -113,11 +118,11 @@ bool read_older_layout_fields(ByteReader& r, Form& form, InstrumentState& s)
     return true;
 }
 
-bool read_older_layout_block(ByteReader& r, Form& form, InstrumentState& s)
+bool read_older_layout_block(ByteReader& r, Form& form, InstrumentState& s, bool* whole)
 {
     s.stored_a_n.assign(Cell::int16(to_int16(s.sweep_len.number())));
     s.stored_b_n = to_int16(s.sweep_len.number());
-    if (!read_sample_block(r, s, s.sweep_len.number())) return false;
+    if (!read_sample_block(r, s, s.sweep_len.number(), whole)) return false;
     form.set_caption(s.caption_base + " " + s.file_path.to_text());
     // The band-relative centre becomes absolute; start and stop follow.
     set_start_stop(form, s);

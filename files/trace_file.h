@@ -26,8 +26,10 @@ std::vector<std::uint8_t> defaults_file_bytes(const InstrumentState& s);
 
 // The current-layout attempt, steps 6 and 7 of opening: the record read into
 // setup, apply_setup, the sample block. False at the first failure, with
-// what was done so far kept.
-bool read_current_layout(ByteReader& r, Form& form, InstrumentState& s);
+// what was done so far kept. `whole`, when given, tells whether the file
+// held the whole record and every position of the block (a file cut short
+// reads to its end keeping what it does not hold).
+bool read_current_layout(ByteReader& r, Form& form, InstrumentState& s, bool* whole = nullptr);
 
 // Step 11 of opening: the span control to the span readout rounded to the
 // nearest integer, halves to even. False when the control does not take it.
@@ -37,9 +39,10 @@ bool set_span_control_from_readout(Form& form);
 // window runs between them. Part one (fields 1 to 12 into the state and the
 // swatches, then the bars, the span control, the centre and the date box);
 // part two (the counts, the sample block, the caption, set_start_stop).
-// Each is false at the first failure, with what was done so far kept.
+// Each is false at the first failure, with what was done so far kept;
+// `whole` as for the current layout, over both parts.
 bool read_older_layout_fields(ByteReader& r, Form& form, InstrumentState& s);
-bool read_older_layout_block(ByteReader& r, Form& form, InstrumentState& s);
+bool read_older_layout_block(ByteReader& r, Form& form, InstrumentState& s, bool* whole = nullptr);
 
 // The defaults file: the record read, apply_setup, the sample block and the
 // port word. False at the first failure; port_word is then not read.

@@ -66,12 +66,20 @@ void Instrument::get_sweep()
     host_.stop_tick();
     panel_.set_enabled(ctl::Timer1, false);
     switch (sweep_reader_.capture(*port_, *state_)) {
-    case CaptureResult::accepted:
+    case CaptureResult::accepted: {
         Store_traces(*state_);
+        // A memory that took the sweep holds what no file holds yet, even
+        // when the display was saved a moment ago.
+        const auto stores = [](const Variant& display) {
+            const TraceMode m = trace_mode(display);
+            return m == mode_clear_write || m == mode_max_hold || m == mode_min_hold;
+        };
+        if (stores(state_->display_a) || stores(state_->display_b)) state_->display_changed = -1;
         ++sweeps_captured_;
         record_captured_sweep();
         host_.after_sweep();
         break;
+    }
     case CaptureResult::length_changed:
         ++sweeps_captured_;
         record_captured_sweep();

@@ -36,7 +36,25 @@ std::unique_ptr<QPrinter> printer_like(const QPrinter* from)
     return p;
 }
 
+// The extension of a filter's first pattern: ".trc" for
+// "DATA FILES (*.trc) | *.trc"; empty when it names none.
+QString first_extension(const QString& filter)
+{
+    const QString pattern = filter.section(QLatin1Char('|'), 1, 1).trimmed().section(QLatin1Char(';'), 0, 0);
+    if (!pattern.startsWith(QLatin1String("*.")) || pattern.size() < 3 || pattern.mid(1).contains(QLatin1Char('*')))
+        return {};
+    return pattern.mid(1);
+}
+
 }  // namespace
+
+QString with_extension(const QString& name, const QString& filter)
+{
+    const QString extension = first_extension(filter);
+    const QString file = name.section(QLatin1Char('/'), -1);
+    if (extension.isEmpty() || file.isEmpty() || file.contains(QLatin1Char('.'))) return name;
+    return name + extension;
+}
 
 Dialogs::Dialogs() = default;
 Dialogs::~Dialogs() = default;
@@ -66,6 +84,9 @@ std::optional<QString> Dialogs::next_answer(DialogKind kind, const DialogRecord&
         unanswered_ = QStringLiteral("%1 dialog \"%2\" opened with no answer queued")
                           .arg(QLatin1String(dialog_kind_name(kind)),
                                shown.title.isEmpty() ? shown.text : shown.title);
+        // A message says what it says, too.
+        if (kind == DialogKind::message && !shown.title.isEmpty() && !shown.text.isEmpty())
+            *unanswered_ += QStringLiteral(": ") + shown.text;
     }
     return std::nullopt;
 }
@@ -81,6 +102,8 @@ QString Dialogs::show_file(bool save, const QString& filter, int filter_index, c
     } else {
         chosen = ask_file(save, filter, filter_index, title);
     }
+    // A name typed without an extension takes the filter's.
+    if (save && !chosen.isEmpty()) chosen = with_extension(chosen, filter);
     rec.answer = chosen.isEmpty() ? QStringLiteral("cancel") : chosen;
     history_.push_back(rec);
     if (!chosen.isEmpty()) file_name_ = chosen;

@@ -36,6 +36,10 @@ enum class MessageButtons { ok, yes_no, yes_no_cancel };
 enum class MessageIcon { information, question, warning, critical };
 enum class MessageReply { ok, yes, no, cancel };
 
+// `name` with the extension of the filter's first pattern when its file
+// name has none: "scan" with "DATA FILES (*.trc) | *.trc" is "scan.trc".
+QString with_extension(const QString& name, const QString& filter);
+
 class Dialogs {
 public:
     Dialogs();

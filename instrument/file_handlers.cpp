@@ -111,7 +111,7 @@ void Instrument::open_trace_file()
     if (name.isEmpty()) return;
     dialog_name_is_trace_ = true;
     std::string problem;
-    if (!read_trace_file(name, problem) && !problem.empty()) show_file_problem(problem);
+    if (!read_trace_file(name, problem)) show_file_problem(problem);
 }
 
 bool Instrument::open_trace_file_named(const QString& name, std::string& problem)
@@ -132,20 +132,44 @@ bool Instrument::read_trace_file(const QString& name, std::string& problem)
     // applies nothing.
     const auto file = read_file(name.toStdString(), problem);
     if (!file) return false;
-    return read_trace_bytes(name, *file);
+    return read_trace_bytes(name, *file, problem);
 }
 
 bool Instrument::open_trace_bytes(const QString& name, const std::vector<std::uint8_t>& file, std::string& problem)
 {
     state_->file_filter = Variant::text(trace_file_filter);
-    if (read_trace_bytes(name, file)) return true;
-    problem = "Cannot open ";
-    problem += name.toStdString();
-    problem += ": it is not a trace file of either layout, or it is damaged.";
+    return read_trace_bytes(name, file, problem);
+}
+
+// The whole file is in `file_bytes`. A file that reads whole as neither
+// layout (an empty or cut file, a picture opened by mistake) changes
+// nothing: every control, the state, the display and the file name are put
+// back as they were, and `problem` says why.
+bool Instrument::read_trace_bytes(const QString& name, const std::vector<std::uint8_t>& file_bytes,
+                                  std::string& problem)
+{
+    auto& s = *state_;
+    if (file_bytes.empty()) {
+        problem = "Cannot open " + name.toStdString() + ": the file is empty.";
+        return false;
+    }
+    const Panel panel_before = panel_;
+    const InstrumentState state_before = s;
+    const DisplayCanvas canvas_before = canvas_;
+    const bool path_is_trace_before = file_path_is_trace_;
+    if (read_trace_layouts(name, file_bytes)) return true;
+    s = state_before;
+    panel_.restore(panel_before);
+    canvas_ = canvas_before;
+    canvas_.set_image(canvas_before.image().copy());
+    file_path_is_trace_ = path_is_trace_before;
+    display_changed();
+    problem = "Cannot open " + name.toStdString() +
+              ": it is not a trace file of either layout, or it is cut short or damaged.";
     return false;
 }
 
-bool Instrument::read_trace_bytes(const QString& name, const std::vector<std::uint8_t>& file_bytes)
+bool Instrument::read_trace_layouts(const QString& name, const std::vector<std::uint8_t>& file_bytes)
 {
     auto& s = *state_;
     const std::vector<std::uint8_t>* file = &file_bytes;
@@ -153,7 +177,9 @@ bool Instrument::read_trace_bytes(const QString& name, const std::vector<std::ui
     file_path_is_trace_ = true;
 
     ByteReader reader(*file);
-    bool read = read_current_layout(reader, panel_, s);
+    // A file cut short is no trace file of this layout.
+    bool whole = false;
+    bool read = read_current_layout(reader, panel_, s, &whole) && whole;
     if (read) {
         Check1_Click();
         // The unit options follow the file's ref_unit.
@@ -180,7 +206,8 @@ bool Instrument::load_old_trace_file(const std::vector<std::uint8_t>& file)
     ByteReader reader(file);
     if (!read_older_layout_fields(reader, panel_, *state_)) return false;
     Combo2_Change();
-    if (!read_older_layout_block(reader, panel_, *state_)) return false;
+    bool whole = false;
+    if (!read_older_layout_block(reader, panel_, *state_, &whole) || !whole) return false;
     stop_acquisition_timer();
     clear_display_and_view_trace_a();
     return true;
@@ -255,6 +282,10 @@ void Instrument::restore_defaults(bool asked)
         ByteReader reader(file);
         if (read_defaults(reader, panel_, s)) {
             Check1_Click();
+            // The unit options follow the restored ref_unit, as after Open.
+            Combo2_Change();
+            // The span control follows the restored span, as after Open.
+            set_span_control_from_readout(panel_);
             switch (s.port_word) {
             case lpt1_base: LPT1_address_Click(); break;
             case lpt2_base: LPT2_address_Click(); break;
@@ -264,8 +295,11 @@ void Instrument::restore_defaults(bool asked)
             test_port();
         }
     }
+    // The file dialog offers its last name again, but the display now holds
+    // the defaults, not that file's traces: a save without a dialog (the
+    // guard's Yes) asks for a name rather than writing into it.
     s.file_path = Variant::text(dialogs_.file_name().toStdString());
-    file_path_is_trace_ = dialog_name_is_trace_;
+    file_path_is_trace_ = false;
 }
 
 std::string Instrument::display_csv()

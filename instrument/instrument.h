@@ -232,7 +232,8 @@ private:
     void keep_last_name();
     // True when the file was read to its end.
     bool read_trace_file(const QString& name, std::string& problem);
-    bool read_trace_bytes(const QString& name, const std::vector<std::uint8_t>& file);
+    bool read_trace_bytes(const QString& name, const std::vector<std::uint8_t>& file, std::string& problem);
+    bool read_trace_layouts(const QString& name, const std::vector<std::uint8_t>& file);
     bool read_old_file(const std::vector<std::uint8_t>& file);
     bool load_old_trace_file(const std::vector<std::uint8_t>& file);
     void show_file_problem(const std::string& problem);

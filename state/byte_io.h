@@ -107,18 +107,22 @@ public:
     std::string_view bytes(std::size_t n)
     {
         const std::size_t k = n < size_ - pos_ ? n : size_ - pos_;
+        if (k < n) ran_out_ = true;
         const std::string_view v(reinterpret_cast<const char*>(data_ + pos_), k);
         pos_ += k;
         return v;
     }
     std::size_t position() const { return pos_; }
     bool at_end() const { return pos_ >= size_; }
+    // Whether a read asked for more than was left: the data was cut short.
+    bool ran_out() const { return ran_out_; }
 
 private:
     bool get(std::uint64_t& v, int n)
     {
         if (size_ - pos_ < static_cast<std::size_t>(n)) {
             pos_ = size_;
+            ran_out_ = true;
             return false;
         }
         if constexpr (std::endian::native == std::endian::little) {
@@ -136,6 +140,7 @@ private:
     const std::uint8_t* data_;
     std::size_t size_;
     std::size_t pos_ = 0;
+    bool ran_out_ = false;
 };
 
 }  // namespace ktr

@@ -137,6 +137,17 @@ void Panel::set_fill_colour(ControlId c, std::int32_t rgb)
     shown(c, PanelProperty::fill_colour);
 }
 
+void Panel::restore(const Panel& before)
+{
+    controls_ = before.controls_;
+    caption_ = before.caption_;
+    for (const ControlEntry& e : control_list)
+        for (PanelProperty p : {PanelProperty::value, PanelProperty::text, PanelProperty::list, PanelProperty::checked,
+                                PanelProperty::enabled, PanelProperty::visible, PanelProperty::fill_colour})
+            shown(e.id, p);
+    shown(ctl::Picture1, PanelProperty::caption);
+}
+
 void Panel::click(ControlId c)
 {
     fire(c, ControlEvent::click);

@@ -71,6 +71,10 @@ public:
     // change handler runs.
     void type_list_text(ControlId c, std::string_view text);
 
+    // Puts every control back as `before` holds it (a copy taken earlier)
+    // and shows them all; no handler runs.
+    void restore(const Panel& before);
+
     // A caption the window's design gives a label, button or frame: no
     // handler runs and nothing is shown anew.
     void take_design_text(ControlId c, std::string_view text) { at(c).text = std::string(text); }

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -391,6 +393,66 @@ TEST_F(FileIo, WhatASaveWroteReadsBack)
     EXPECT_EQ(*bytes, new_bytes);
     EXPECT_TRUE(ktr::file_exists(target));
     EXPECT_FALSE(ktr::file_exists(path("other.trc")));
+}
+
+}  // namespace
+
+// ------------------------------------------------------------ links and limits
+
+namespace {
+
+TEST_F(FileIo, ASaveThroughALinkReplacesWhatItPointsToAndKeepsTheLink)
+{
+    fs::create_directory(dir / "data");
+    put(dir / "data" / "trace.trc", old_bytes);
+    fs::create_symlink("data/trace.trc", dir / "link.trc");      // relative
+    fs::create_symlink(dir / "link.trc", dir / "chain.trc");       // a link to a link
+    std::string error;
+    ASSERT_TRUE(ktr::save_file(path("link.trc"), new_bytes, error)) << error;
+    EXPECT_TRUE(fs::is_symlink(dir / "link.trc"));
+    EXPECT_EQ(contents(dir / "data" / "trace.trc"), new_bytes);
+    EXPECT_EQ(names_in(dir / "data"), std::vector<std::string>{"trace.trc"});
+
+    ASSERT_TRUE(ktr::save_file(path("chain.trc"), old_bytes, error)) << error;
+    EXPECT_TRUE(fs::is_symlink(dir / "chain.trc"));
+    EXPECT_TRUE(fs::is_symlink(dir / "link.trc"));
+    EXPECT_EQ(contents(dir / "data" / "trace.trc"), old_bytes);
+
+    // A link to a file not there yet makes that file.
+    fs::create_symlink("data/new.trc", dir / "ahead.trc");
+    ASSERT_TRUE(ktr::save_file(path("ahead.trc"), new_bytes, error)) << error;
+    EXPECT_TRUE(fs::is_symlink(dir / "ahead.trc"));
+    EXPECT_EQ(contents(dir / "data" / "new.trc"), new_bytes);
+
+    // Links that go round are refused.
+    fs::create_symlink("round2.trc", dir / "round1.trc");
+    fs::create_symlink("round1.trc", dir / "round2.trc");
+    EXPECT_FALSE(ktr::save_file(path("round1.trc"), new_bytes, error));
+    EXPECT_EQ(error, "Cannot save " + path("round1.trc") + ": its symbolic links go round in a loop.");
+    fs::remove(dir / "round1.trc");
+    fs::remove(dir / "round2.trc");
+}
+
+TEST_F(FileIo, AFileSizeLimitIsAFailedSaveNotTheEndOfTheProgram)
+{
+    const std::string target = path("trace.trc");
+    put(target, old_bytes);
+    struct rlimit before {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+    struct rlimit small = before;
+    small.rlim_cur = 3000;  // between the old file's size and the new one's
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    std::string error;
+    const bool saved = ktr::save_file(target, new_bytes, error);
+    ::setrlimit(RLIMIT_FSIZE, &before);
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(error, "Cannot save " + target + ": the file would pass the largest file this user may write.");
+    EXPECT_EQ(contents(target), old_bytes);
+    EXPECT_EQ(names_in(dir), std::vector<std::string>{"trace.trc"});
+    // The program goes on as before: the signal is back as it was.
+    struct sigaction now {};
+    ::sigaction(SIGXFSZ, nullptr, &now);
+    EXPECT_EQ(now.sa_handler, SIG_DFL);
 }
 
 }  // namespace

@@ -339,6 +339,19 @@ TEST_F(FileVerbs, ManyFilesGoOnPastOneThatCannotBeRead)
     EXPECT_EQ(run_in_folder("csv"), csv_alone);
     EXPECT_EQ(run_in_folder("png"), png_alone);
 
+    // An empty file is said to be empty, not shown as a trace file.
+    {
+        QFile empty(path("empty.trc"));
+        ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
+    }
+    std::FILE* printed = std::tmpfile();
+    std::FILE* said_empty = std::tmpfile();
+    EXPECT_EQ(ktr::run_file_verb_in_app("info", {path("empty.trc").toStdString()}, printed, said_empty), 1);
+    EXPECT_EQ(text_of(printed), "");
+    EXPECT_NE(text_of(said_empty).find("empty.trc: the file is empty."), std::string::npos) << text_of(said_empty);
+    std::fclose(printed);
+    std::fclose(said_empty);
+
     EXPECT_EQ(ktr::run_file_verb_in_app("png", {}, out, errors), 2);
     EXPECT_EQ(ktr::run_file_verb_in_app("png", {files[2], "--scale", "0"}, out, errors), 2);
     EXPECT_EQ(ktr::run_file_verb_in_app("csv", {files[2], files[2], "-o", "not-a-folder.csv"}, out, errors), 2);
