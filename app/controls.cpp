@@ -110,6 +110,11 @@ ListCombo::ListCombo(QWidget* parent) : QComboBox(parent)
 {
     setEditable(true);
     setInsertPolicy(QComboBox::NoInsert);
+    // What is typed stays as typed: no inline completion from the items,
+    // and leaving the box does not turn a text that matches an item into
+    // that item's selection.
+    setCompleter(nullptr);
+    disconnect(lineEdit(), &QLineEdit::editingFinished, this, nullptr);
     connect(lineEdit(), &QLineEdit::textEdited, this, [this](const QString& text) {
         typed_ = true;
         emit text_typed(text);

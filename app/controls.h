@@ -67,7 +67,8 @@ protected:
 
 // A drop-down list whose text may also be typed. Its list position is that of
 // the selected item, or -1 once the text has been typed or nothing is
-// selected. Setting the position from code and picking an item emit
+// selected. What is typed is never completed from the items nor matched to
+// one. Setting the position from code and picking an item emit
 // `list_index_set`; typing emits `text_typed`.
 class ListCombo : public QComboBox {
     Q_OBJECT

@@ -105,12 +105,18 @@ int run_program(int argc, char* argv[])
     QApplication::setFont(font);
 
     MainWindow window(parsed.options, std::move(port));
+    if (parsed.options.script_path.empty()) {
+        window.Form_Load();
+        if (replay) window.start_replay(std::move(*replay), replay_path);
+        return QApplication::exec();
+    }
+
+    // A script answers start-up's dialogs from its head: nobody is there to.
+    ScriptRunner runner(window, script);
+    runner.answer_start_up();
     window.Form_Load();
     if (replay) window.start_replay(std::move(*replay), replay_path);
-
-    if (parsed.options.script_path.empty()) return QApplication::exec();
-
-    ScriptRunner runner(window, script);
+    if (const int status = runner.check_start_up()) return status;
     int status = 0;
     QTimer::singleShot(0, &window, [&] {
         status = runner.run();

@@ -73,13 +73,42 @@ std::optional<QStringList> split_script_line(const QString& line)
 
 ScriptRunner::ScriptRunner(MainWindow& window, QStringList lines) : window_(window), lines_(std::move(lines)) {}
 
+void ScriptRunner::answer_start_up()
+{
+    window_.common_dialog().use_script_answers();
+    for (line_number_ = 1; line_number_ <= lines_.size(); ++line_number_) {
+        const QString line = lines_[line_number_ - 1].trimmed();
+        if (line.isEmpty() || line.startsWith(QLatin1Char('#'))) continue;
+        const auto words = split_script_line(line);
+        if (!words || words->isEmpty() || words->front() != QLatin1String("answer") || words->size() != 3) break;
+        if (answer(*words) != Outcome::done) {
+            start_up_failed_ = true;
+            return;
+        }
+    }
+    first_line_ = line_number_;
+}
+
+int ScriptRunner::check_start_up()
+{
+    if (start_up_failed_) return 2;
+    const auto unanswered = window_.common_dialog().take_unanswered();
+    if (!unanswered) return 0;
+    print_line(QStringLiteral("start-up: error: %1").arg(*unanswered));
+    return 2;
+}
+
 int ScriptRunner::run()
 {
     window_.common_dialog().use_script_answers();
     int status = 0;
-    for (line_number_ = 1; line_number_ <= lines_.size(); ++line_number_) {
+    for (line_number_ = first_line_; line_number_ <= lines_.size(); ++line_number_) {
         const QString line = lines_[line_number_ - 1].trimmed();
         if (line.isEmpty() || line.startsWith(QLatin1Char('#'))) continue;
+        if (window_.program_ended()) {
+            print_line(QStringLiteral("line %1: not run: the program has ended").arg(line_number_));
+            break;
+        }
         const auto words = split_script_line(line);
         Outcome outcome = words ? run_line(*words) : error(QStringLiteral("a quoted word is not closed"));
         if (outcome != Outcome::error) {
@@ -111,6 +140,7 @@ ScriptRunner::Outcome ScriptRunner::run_line(const QStringList& w)
     if (verb == QLatin1String("click") && args == 1) return click(w[1]);
     if (verb == QLatin1String("set") && args == 2) return set(w[1], w[2]);
     if (verb == QLatin1String("type") && args == 2) return type(w[1], w[2]);
+    if (verb == QLatin1String("key") && args == 1) return key(w[1]);
     if (verb == QLatin1String("answer") && args == 2) return answer(w);
     if (verb == QLatin1String("mouse") && args == 4) return mouse(w);
     if (verb == QLatin1String("sweeps") && (args == 1 || args == 2)) return sweeps(w);
@@ -187,15 +217,65 @@ ScriptRunner::Outcome ScriptRunner::type(const QString& name, const QString& tex
     }
     if (!target) return error(QStringLiteral("%1 takes no typing").arg(name));
     if (!control_accepts_input(c)) return fail(QStringLiteral("typing into %1 refused: it is disabled or hidden").arg(name));
+    // As a user types: the box takes the keyboard focus, the keys go to it,
+    // and then the focus moves on to the next control, as Tab moves it.
+    auto* box = static_cast<QWidget*>(target);
+    take_focus(box);
     if (text.isEmpty()) {
         send_key(target, Qt::Key_Backspace, QString());
+    } else {
+        for (const QChar ch : text) {
+            const int key = ch.isLetter() ? ch.toUpper().unicode() : ch.unicode();
+            send_key(target, key, QString(ch));
+        }
+    }
+    leave(box);
+    return Outcome::done;
+}
+
+ScriptRunner::Outcome ScriptRunner::key(const QString& name)
+{
+    static const std::pair<const char*, int> keys[] = {
+        {"Return", Qt::Key_Return}, {"Enter", Qt::Key_Enter}, {"Tab", Qt::Key_Tab}, {"Escape", Qt::Key_Escape}};
+    for (const auto& [key_name, key] : keys) {
+        if (name != QLatin1String(key_name)) continue;
+        QWidget* focus = QApplication::focusWidget();
+        QObject* target = focus ? static_cast<QObject*>(focus) : static_cast<QObject*>(&window_);
+        const QString text = key == Qt::Key_Tab ? QStringLiteral("\t") : key == Qt::Key_Escape ? QString(QChar(27))
+                                                                                               : QStringLiteral("\r");
+        send_key(target, key, text);
         return Outcome::done;
     }
-    for (const QChar ch : text) {
-        const int key = ch.isLetter() ? ch.toUpper().unicode() : ch.unicode();
-        send_key(target, key, QString(ch));
+    return error(QStringLiteral("no key named %1 (Return, Enter, Tab, Escape)").arg(name));
+}
+
+// The window made active and `box` given the keyboard focus, or, where the
+// platform gives no window the focus, the focus events a box sees.
+void ScriptRunner::take_focus(QWidget* box)
+{
+    window_.activateWindow();
+    box->setFocus(Qt::TabFocusReason);
+    if (!box->hasFocus()) {
+        QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
+        QApplication::sendEvent(box, &in);
     }
-    return Outcome::done;
+}
+
+void ScriptRunner::leave(QWidget* box)
+{
+    if (box->hasFocus()) {
+        for (QWidget* next = box->nextInFocusChain(); next && next != box; next = next->nextInFocusChain()) {
+            if (next->isVisible() && next->isEnabled() && (next->focusPolicy() & Qt::TabFocus) &&
+                next->focusProxy() == nullptr && !box->isAncestorOf(next) && next != box->focusProxy()) {
+                next->setFocus(Qt::TabFocusReason);
+                break;
+            }
+        }
+        if (box->hasFocus()) box->clearFocus();
+    } else {
+        QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+        QApplication::sendEvent(box, &out);
+    }
 }
 
 ScriptRunner::Outcome ScriptRunner::answer(const QStringList& w)

@@ -8,6 +8,8 @@
 
 #include <optional>
 
+class QWidget;
+
 namespace ktr {
 
 class MainWindow;
@@ -21,8 +23,18 @@ class ScriptRunner {
 public:
     ScriptRunner(MainWindow& window, QStringList lines);
 
+    // Before start-up: from now on every dialog takes its answer from the
+    // script, and the `answer` lines at the head of the script are queued
+    // for the dialogs start-up may open.
+    void answer_start_up();
+    // After start-up: 2 when start-up opened a dialog the head of the
+    // script did not answer (its text is printed), else 0.
+    int check_start_up();
+
     // Exit status: 0 every expect held, 1 one failed, 2 a line could not be
     // carried out. Failures and errors are printed with their line numbers.
+    // Once the program has ended (Exit, the close box), no further line
+    // runs: each is reported as not run.
     int run();
 
 private:
@@ -31,6 +43,9 @@ private:
     Outcome click(const QString& name);
     Outcome set(const QString& name, const QString& value);
     Outcome type(const QString& name, const QString& text);
+    Outcome key(const QString& name);
+    void take_focus(QWidget* box);
+    void leave(QWidget* box);
     Outcome answer(const QStringList& words);
     Outcome mouse(const QStringList& words);
     Outcome sweeps(const QStringList& words);
@@ -45,6 +60,9 @@ private:
     MainWindow& window_;
     QStringList lines_;
     int line_number_ = 0;
+    // The lines before this one were run before start-up.
+    int first_line_ = 1;
+    bool start_up_failed_ = false;
 };
 
 }  // namespace ktr
