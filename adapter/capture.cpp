@@ -20,12 +20,14 @@ CaptureResult SweepReader::capture(PortIo& io, InstrumentState& s)
 
     // Find the end of the current sweep.
     for (int count = 0;; ++count) {
-        if (count >= limits_.max_search_bytes || !next(value)) return CaptureResult::adapter_silent;
+        if (count >= limits_.max_search_bytes) return CaptureResult::no_sweeps;
+        if (!next(value)) return CaptureResult::adapter_silent;
         if (value == 0) break;
     }
     // Skip the separator; the first non-zero byte is not stored.
     for (int count = 0;; ++count) {
-        if (count >= limits_.max_search_bytes || !next(value)) return CaptureResult::adapter_silent;
+        if (count >= limits_.max_search_bytes) return CaptureResult::no_sweeps;
+        if (!next(value)) return CaptureResult::adapter_silent;
         if (value > 0) break;
     }
     // The sweep, closing 0 included.

@@ -15,7 +15,8 @@ namespace ktr {
 enum class CaptureResult {
     accepted,        // within 9 of sweep_len: the trace memories take it
     length_changed,  // sweep_len took the new length; the memories are left alone
-    adapter_silent,  // the adapter stopped answering, or sent no framing
+    adapter_silent,  // the adapter stopped answering
+    no_sweeps,       // the adapter answers, but its bytes frame no sweep
 };
 
 struct CaptureLimits {

@@ -88,6 +88,13 @@ void Instrument::get_sweep()
     case CaptureResult::adapter_silent:
         adapter_stopped_answering();
         break;
+    case CaptureResult::no_sweeps:
+        // The adapter answers, but what it reads is no sweep: the
+        // analyzer's video output is off, or not on the adapter.
+        STOP_BUTTON_Click();
+        panel_.set_text(ctl::Label15,
+                        "LDX-40 answers but sends no sweeps - paused. Check the analyzer's video output, then RUN.");
+        break;
     }
 }
 

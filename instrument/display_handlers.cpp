@@ -13,6 +13,8 @@ namespace ktr {
 
 void Instrument::draw_traces()
 {
+    // The readouts are recomputed here: a redraw asked for is made.
+    redraw_wanted_ = false;
     const RedrawReadings readings = read_redraw_settings(panel_, *state_);
     TracePass pass{TracePainter(pixel_buffer(canvas_.image()), polyline_.get()), false, std::nullopt};
     draw_trace_memories(*state_, pass);
@@ -90,7 +92,15 @@ void Instrument::marker_to_next_peak_Click()
 // The 2 dB/div box redraws at once, acquiring or not.
 void Instrument::Check1_Click()
 {
+    redraw_at_once();
+}
+
+// A redraw at once, acquiring or not; while acquiring the run loop goes on
+// waiting for the next sweep (a redraw alone would leave its timer off).
+void Instrument::redraw_at_once()
+{
     step_program();
+    if (state_->running.number() != 0) start_timer(5);
 }
 
 // A colour chosen goes into the setup record (and the trace's swatch) and is
@@ -101,7 +111,7 @@ void Instrument::choose_colour(std::int32_t& colour, std::optional<ControlId> sw
     if (!chosen) return;
     colour = *chosen;
     if (swatch) panel_.set_fill_colour(*swatch, colour);
-    step_program();
+    redraw_at_once();
 }
 
 void Instrument::a_color_Click() { choose_colour(state_->setup.trace_a_rgb, ctl::Shape8); }

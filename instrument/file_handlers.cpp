@@ -21,7 +21,11 @@ void Instrument::capture_setup()
 // The 2 dB/div box's click behaviour ends a complete apply: a redraw.
 bool Instrument::apply_setup()
 {
-    if (ktr::apply_setup(panel_, *state_) != 0) return false;
+    OneAct act(*this);
+    if (ktr::apply_setup(panel_, *state_) != 0) {
+        act.drop_redraw();
+        return false;
+    }
     Check1_Click();
     return true;
 }
@@ -157,7 +161,9 @@ bool Instrument::read_trace_bytes(const QString& name, const std::vector<std::ui
     const InstrumentState state_before = s;
     const DisplayCanvas canvas_before = canvas_;
     const bool path_is_trace_before = file_path_is_trace_;
+    OneAct act(*this);
     if (read_trace_layouts(name, file_bytes)) return true;
+    act.drop_redraw();
     s = state_before;
     panel_.restore(panel_before);
     canvas_ = canvas_before;

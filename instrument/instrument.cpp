@@ -71,6 +71,7 @@ const Handler handlers[] = {
     {ctl::Text5, E::change, &I::Text5_Change},
     {ctl::Text7, E::change, &I::Text7_Change},
     {ctl::Combo1, E::click, &I::Combo1_Click},
+    {ctl::Combo2, E::click, &I::Combo2_Click},
     {ctl::Combo2, E::change, &I::Combo2_Change},
     {ctl::Option3_0, E::click, nullptr, &I::Option3_Click, 0},
     {ctl::Option3_1, E::click, nullptr, &I::Option3_Click, 1},
@@ -144,6 +145,7 @@ void Instrument::handle(ControlId control, ControlEvent event)
     static const HandlerIndex index;
     const Handler* h = index.by_event[index_of(control) * 2 + static_cast<std::size_t>(event)];
     if (!h) return;
+    const OneAct act(*this);
     if (h->run) (this->*h->run)();
     else (this->*h->run_indexed)(h->index);
 }

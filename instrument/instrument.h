@@ -173,6 +173,7 @@ public:
     void Text7_Change();
     void HScroll4_Change();
     void Option2_Click(int index);
+    void Combo2_Click();
     void Combo2_Change();
 
     // Files (file_handlers.cpp)
@@ -217,6 +218,8 @@ private:
     void stop_acquisition_timer();
     void resume_deferred_pass();
     void redraw_if_paused();
+    void redraw_at_once();
+    void redraw_when_done();
     void end_program();
     // Adapter
     void choose_port(ControlId item, std::int16_t base);
@@ -272,6 +275,30 @@ private:
     // script held the loop); the pass goes on once that is over.
     bool pass_deferred_ = false;
     bool run_loop_held_ = false;
+    // Handlers running now, one inside the other; a redraw asked for until
+    // the outermost has returned.
+    int handling_ = 0;
+    bool redraw_wanted_ = false;
+    // One act of the user's or of the program's (a handler, a file
+    // applied): the redraws its steps ask for are made once, as it ends.
+    class OneAct {
+    public:
+        explicit OneAct(Instrument& i) : i_(i) { ++i_.handling_; }
+        ~OneAct()
+        {
+            if (--i_.handling_ == 0 && i_.redraw_wanted_) {
+                i_.redraw_wanted_ = false;
+                i_.redraw_if_paused();
+            }
+        }
+        // The act failed part way: nothing more is drawn for it.
+        void drop_redraw() { i_.redraw_wanted_ = false; }
+        OneAct(const OneAct&) = delete;
+        OneAct& operator=(const OneAct&) = delete;
+
+    private:
+        Instrument& i_;
+    };
 
     // Hidden picture stores: the background of every redraw, and a clean
     // copy of the graticule.

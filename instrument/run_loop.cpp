@@ -68,6 +68,18 @@ void Instrument::redraw_if_paused()
     if (state_->running.number() == 0) step_program();
 }
 
+// A redraw while paused, once the handler the user's act ran (and every
+// handler it ran in turn) has returned, unless one of them redrew since.
+void Instrument::redraw_when_done()
+{
+    if (state_->running.number() != 0) return;
+    if (handling_ == 0) {
+        step_program();
+        return;
+    }
+    redraw_wanted_ = true;
+}
+
 void Instrument::STOP_BUTTON_Click()
 {
     state_->running = Variant::int16(0);
@@ -108,6 +120,7 @@ void Instrument::step_program()
         for (ControlId c : {ctl::Frame3, ctl::Frame9, ctl::Picture1}) panel_.set_enabled(c, true);
     }
     stop_acquisition_timer();
+    redraw_wanted_ = false;
     canvas_.restore_background(Picture2_);
     display_changed();
     draw_traces();

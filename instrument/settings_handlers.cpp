@@ -18,16 +18,35 @@ void Instrument::set_start_stop()
     ktr::set_start_stop(panel_, *state_);
 }
 
-// The centre and span changes do not redraw; the markers follow at the next
-// redraw.
-void Instrument::Text5_Change() { centre_changed(panel_); }
+// A centre typed or a span chosen while paused moves the axis under the
+// markers and level lines: their readouts follow in one redraw once the
+// user's act has run its course (a band change that moves the centre and
+// the span still redraws once). While acquiring, the next pass shows them.
+void Instrument::Text5_Change()
+{
+    centre_changed(panel_);
+    redraw_when_done();
+}
+
 void Instrument::Text7_Change() { span_changed(panel_); }
-void Instrument::HScroll4_Change() { span_control_changed(panel_); }
+
+void Instrument::HScroll4_Change()
+{
+    span_control_changed(panel_);
+    redraw_when_done();
+}
 
 void Instrument::Option2_Click(int index)
 {
     switch_unit(panel_, *state_, index);
     redraw_if_paused();
+}
+
+// A reference level picked from the list: the level readouts follow while
+// paused.
+void Instrument::Combo2_Click()
+{
+    redraw_when_done();
 }
 
 // Typing into the reference-level box; picking from its list does not come

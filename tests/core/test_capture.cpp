@@ -104,15 +104,18 @@ TEST(Capture, ASweepBeyondTheRowsEndsAtCell19999)
 
 TEST(Capture, AStreamThatIsNoAdapterAtWorkEndsTheCaptureAndLeavesTheRows)
 {
-    struct Case { const char* what; std::vector<std::uint8_t> stream; };
+    struct Case { const char* what; std::vector<std::uint8_t> stream; CaptureResult result; };
+    constexpr auto silent = CaptureResult::adapter_silent;
+    constexpr auto no_sweeps = CaptureResult::no_sweeps;
     const Case cases[] = {
-        {"silent from the start", {}},
-        {"silent in the search for the end of the sweep", bytes({{5, 100}})},
-        {"silent in the separator", bytes({{5, 10}, {0, 3}})},
-        {"silent mid-sweep", bytes({{0, 1}, {9, 1}, {100, 250}})},
-        {"no zero byte for 30000 bytes, then silent", bytes({{5, 30000}})},
-        {"no zero byte for 45000 bytes: the search gives up", bytes({{5, 45000}, {0, 1}, {7, 1}, {5, 10}, {0, 1}})},
-        {"only zero bytes", bytes({{0, 60000}})},
+        {"silent from the start", {}, silent},
+        {"silent in the search for the end of the sweep", bytes({{5, 100}}), silent},
+        {"silent in the separator", bytes({{5, 10}, {0, 3}}), silent},
+        {"silent mid-sweep", bytes({{0, 1}, {9, 1}, {100, 250}}), silent},
+        {"no zero byte for 30000 bytes, then silent", bytes({{5, 30000}}), silent},
+        {"no zero byte for 45000 bytes: the search gives up", bytes({{5, 45000}, {0, 1}, {7, 1}, {5, 10}, {0, 1}}),
+         no_sweeps},
+        {"only zero bytes", bytes({{0, 60000}}), no_sweeps},
     };
     auto reader = quick_reader();
     for (const auto& c : cases) {
@@ -120,7 +123,7 @@ TEST(Capture, AStreamThatIsNoAdapterAtWorkEndsTheCaptureAndLeavesTheRows)
         auto s = lpt1_state();
         s->sweep_raw[0] = ktr::Cell::int16(33);
         s->trace_b[0] = 33;
-        EXPECT_EQ(reader.capture(*adapter, *s), CaptureResult::adapter_silent) << c.what;
+        EXPECT_EQ(reader.capture(*adapter, *s), c.result) << c.what;
         EXPECT_EQ(s->sweep_raw[0], ktr::Cell::int16(33)) << c.what;
         EXPECT_EQ(s->trace_b[0], 33) << c.what;
         EXPECT_TRUE(s->trace_a[0].is_unset()) << c.what;

@@ -64,6 +64,8 @@ TEST(FrequencyAxis, ABandChangeKeepsTheCentresOffsetWithinTheBand)
     EXPECT_FALSE(redraws.canvas_repainted());
 }
 
+// Paused, the readouts of the markers and level lines follow the new axis
+// at once: one redraw for each key of the centre and for the span control.
 TEST(FrequencyAxis, ReadoutsFollowEveryChangeOfCentreAndSpan)
 {
     const struct {
@@ -71,12 +73,13 @@ TEST(FrequencyAxis, ReadoutsFollowEveryChangeOfCentreAndSpan)
         const char* centre;  // typed key by key; nullptr: not typed
         int span_control;    // -1: not moved
         Axis axis;
+        int redraws;         // one for each key and for the span control
     } cases[] = {
-        {"centre typed key by key", "1000", -1, {" 875", "1000", " 1125", " 250", "25"}},
-        {"span control at 5", nullptr, 5, {" 247.5", "250", " 252.5", " 5", "0.5"}},
-        {"span 0: start and stop at the centre", nullptr, 0, {" 250", "250", " 250", " 0", "0"}},
-        {"a centre without digits reads 0", "MHz", -1, {"-125", "MHz", " 125", " 250", "25"}},
-        {"a negative centre is shown as it is", "-30", 100, {"-80", "-30", " 20", " 100", "10"}},
+        {"centre typed key by key", "1000", -1, {" 875", "1000", " 1125", " 250", "25"}, 4},
+        {"span control at 5", nullptr, 5, {" 247.5", "250", " 252.5", " 5", "0.5"}, 1},
+        {"span 0: start and stop at the centre", nullptr, 0, {" 250", "250", " 250", " 0", "0"}, 1},
+        {"a centre without digits reads 0", "MHz", -1, {"-125", "MHz", " 125", " 250", "25"}, 3},
+        {"a negative centre is shown as it is", "-30", 100, {"-80", "-30", " 20", " 100", "10"}, 4},
     };
     for (const auto& c : cases) {
         StartedInstrument w;
@@ -86,9 +89,18 @@ TEST(FrequencyAxis, ReadoutsFollowEveryChangeOfCentreAndSpan)
         }
         if (c.centre) w.type(ctl::Text5, c.centre);
         expect_axis(w, c.axis, c.what);
-        EXPECT_EQ(redraws.redraws(), 0) << c.what << ": the centre and span changes do not redraw";
-        EXPECT_FALSE(redraws.canvas_repainted()) << c.what;
+        EXPECT_EQ(redraws.redraws(), c.redraws) << c.what << ": the readouts follow at once";
+        EXPECT_TRUE(redraws.canvas_repainted()) << c.what;
     }
+    // While acquiring, the next pass shows them.
+    StartedInstrument w;
+    w.press_run();
+    RedrawWatch redraws(w);
+    redraws.restart();
+    w.type(ctl::Text5, "300");
+    w.panel().set_value(ctl::HScroll4, 40);
+    EXPECT_EQ(redraws.redraws(), 0);
+    EXPECT_FALSE(redraws.canvas_repainted());
 }
 
 TEST(FrequencyAxis, EachKeyOfTheCentreMovesStartAndStop)

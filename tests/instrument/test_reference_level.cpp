@@ -108,3 +108,26 @@ TEST(ReferenceLevel, NoSelectionStaysEmptyThroughSwitches)
 }
 
 }  // namespace
+
+namespace {
+
+// Paused, a reference level picked from the list moves the level lines'
+// readouts at once, in one redraw; acquiring, the next pass shows it.
+TEST(ReferenceLevel, AnItemPickedWhilePausedMovesTheLevelReadoutsAtOnce)
+{
+    ktr::test::StartedInstrument w;
+    w.panel().set_checked(ktr::line_selector[0], true);  // level lines ON
+    ASSERT_GE(w.panel().list_count(ktr::ctl::Combo2), 3);
+    const std::string before = w.text(ktr::ctl::Label43);
+    ktr::test::RedrawWatch redraws(w);
+    w.panel().pick_list_item(ktr::ctl::Combo2, 2);
+    EXPECT_NE(w.text(ktr::ctl::Label43), before);
+    EXPECT_EQ(redraws.redraws(), 1);
+
+    w.press_run();
+    redraws.restart();
+    w.panel().pick_list_item(ktr::ctl::Combo2, 1);
+    EXPECT_EQ(redraws.redraws(), 0);
+}
+
+}  // namespace

@@ -60,7 +60,7 @@ TEST_F(Acquisition, ADialogOpenDuringTheWaitHoldsTheLoopUntilItCloses)
     press("STOP_BUTTON");
 }
 
-TEST_F(Acquisition, AColourChosenWhileRunningLeavesTheDisplayStandingUntilRun)
+TEST_F(Acquisition, AColourChosenWhileRunningIsDrawnAndAcquisitionGoesOn)
 {
     press("RUN_BUTTON");
     ASSERT_TRUE(process_until(3000, [&] { return window().sweeps_captured() >= 1; }));
@@ -75,11 +75,9 @@ TEST_F(Acquisition, AColourChosenWhileRunningLeavesTheDisplayStandingUntilRun)
     qobject_cast<QAction*>(control("a_color"))->trigger();
     EXPECT_EQ(window().state().setup.trace_a_rgb, 0x0000A000);
     const auto after = window().sweeps_captured();
-    EXPECT_FALSE(process_until(300, [&] { return window().sweeps_captured() > after; }))
-        << "suspended: the redraw stopped the timer";
     EXPECT_NE(window().state().running.number(), 0);
-    press("RUN_BUTTON");
-    EXPECT_TRUE(process_until(3000, [&] { return window().sweeps_captured() > after; }));
+    EXPECT_TRUE(process_until(3000, [&] { return window().sweeps_captured() > after; }))
+        << "the redraw leaves the run loop going, with no RUN pressed";
     press("STOP_BUTTON");
 }
 

@@ -237,23 +237,23 @@ TEST_F(Display, PositioningBarsSetTheirTermsAtOnce)
     EXPECT_EQ(s().h_gain, ktr::Variant::int16(-100));
 }
 
-TEST_F(Display, ARedrawFromAHandlerWhileRunningSuspendsUntilRun)
+TEST_F(Display, TwoDbPerDivAndAColourWhileRunningRedrawAndAcquisitionGoesOn)
 {
     press("Command22");
     press("RUN_BUTTON");
     ASSERT_TRUE(process_until(3000, [&] { return window().sweeps_captured() >= 1; }));
-    // The 2 dB/div box redraws at once, which stops the timer of the wait.
+    // The 2 dB/div box redraws at once, and the run loop goes on waiting
+    // for the next sweep.
     qobject_cast<QAbstractButton*>(control("Check1"))->click();
-    const auto suspended = window().sweeps_captured();
-    EXPECT_FALSE(process_until(200, [&] { return window().sweeps_captured() > suspended; }));
-    EXPECT_EQ(s().running.number(), 1) << "suspended, not paused";
-    press("RUN_BUTTON");
-    EXPECT_TRUE(process_until(3000, [&] { return window().sweeps_captured() > suspended; }));
+    EXPECT_EQ(s().setup.two_db_per_div, 1) << "drawn at once";
+    const auto after_box = window().sweeps_captured();
+    EXPECT_TRUE(process_until(3000, [&] { return window().sweeps_captured() > after_box; }));
+    EXPECT_EQ(s().running.number(), 1);
     // The same after a colour is chosen while acquiring.
     window().common_dialog().queue_answer(ktr::DialogKind::color, QStringLiteral("0x0000C000"));
     choose("a_color");
     const auto after_colour = window().sweeps_captured();
-    EXPECT_FALSE(process_until(200, [&] { return window().sweeps_captured() > after_colour; }));
+    EXPECT_TRUE(process_until(3000, [&] { return window().sweeps_captured() > after_colour; }));
     press("STOP_BUTTON");
 }
 
