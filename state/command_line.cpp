@@ -57,7 +57,12 @@ CommandLineResult parse_command_line(const std::vector<std::string>& args, const
             if (o.simulation.stream_path.empty()) r.error = "--simulate=stream: needs the name of a byte-stream file";
         } else if (starts_with(a, "--sim-port=")) {
             simulation_detail = true;
-            if (!parse_port_address(value, o.simulation.base)) r.error = "--sim-port takes an address such as 378H";
+            // The adapter hangs on one of the three ports the LPT items name.
+            std::uint16_t address = 0;
+            if (!parse_port_address(value, address) || (address != 0x378 && address != 0x278 && address != 0x3BC))
+                r.error = "--sim-port takes 378H (LPT1), 278H (LPT2) or 3BCH (LPT3), not '" + value + "'";
+            else
+                o.simulation.base = address;
         } else if (starts_with(a, "--sim-sweep-length=")) {
             simulation_detail = true;
             if (!parse_number(value, o.simulation.sweep_length) || o.simulation.sweep_length < 2 ||
@@ -157,7 +162,8 @@ std::string command_line_help()
            "                             FILE back at its recorded pace, then falls silent\n"
            "                             (File > Record sweeps... writes one)\n"
            "  --sim-port=ADDR            the simulated adapter's port: 378H (default), 278H\n"
-           "                             or 3BCH\n"
+           "                             or 3BCH (also as 0x278 or 632); any other\n"
+           "                             address is refused\n"
            "  --sim-sweep-length=N       bytes per simulated sweep, closing 0 included (500)\n"
            "  --sim-rate=R               simulated sweeps per second, 1 to 1000, or 0\n"
            "                             unpaced (20)\n"

@@ -1,11 +1,15 @@
-# Debian packages the program needs to build, test and run; sourced by ./run
-# and ./check. ensure_packages installs the missing ones when run as root,
-# otherwise prints the one command to run and stops.
+# Debian packages the program needs to build, test, package (dpkg-dev: the
+# Debian package's dependencies) and run; sourced by ./run and ./check.
+# ensure_packages installs the missing ones when run as root, otherwise
+# prints the one command to run and stops.
 KTR58_PACKAGES=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libqt6printsupport6
   libgtest-dev libbenchmark-dev libqcustomplot-dev
   fonts-dejavu-core
+  dpkg-dev
+  # the window tests on a real X server: Xvfb, xauth for xvfb-run, xdotool
+  xvfb xauth xdotool
 )
 
 ensure_packages() {

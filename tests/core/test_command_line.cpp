@@ -75,10 +75,46 @@ TEST(CommandLine, TheParallelPortDevice)
     }
 }
 
+// The simulated adapter hangs on one of the LPT items' ports: 378H, 278H or
+// 3BCH, in any of the usual forms; any other address is refused.
+TEST(CommandLine, TheSimulatedAdapterPort)
+{
+    const struct {
+        const char* option;
+        std::uint16_t base;  // 0: refused
+    } cases[] = {
+        {"--sim-port=378H", 0x378}, {"--sim-port=278H", 0x278}, {"--sim-port=3BCH", 0x3BC},
+        {"--sim-port=3bch", 0x3BC}, {"--sim-port=0x278", 0x278}, {"--sim-port=888", 0x378},
+        {"--sim-port=956", 0x3BC},  {"--sim-port=2F8H", 0},     {"--sim-port=3F8H", 0},
+        {"--sim-port=D010H", 0},    {"--sim-port=0", 0},        {"--sim-port=379H", 0},
+        {"--sim-port=377H", 0},     {"--sim-port=FFFEH", 0},    {"--sim-port=", 0},
+        {"--sim-port=LPT1", 0},
+    };
+    for (const auto& c : cases) {
+        const auto r = parse({"--simulate", c.option});
+        if (c.base != 0) {
+            EXPECT_EQ(r.error, "") << c.option;
+            EXPECT_EQ(r.options.simulation.base, c.base) << c.option;
+        } else {
+            EXPECT_TRUE(contains(r.error, "--sim-port takes 378H (LPT1), 278H (LPT2) or 3BCH (LPT3)"))
+                << c.option << ": " << r.error;
+            EXPECT_EQ(r.options.simulation.base, 0x378) << c.option;
+        }
+    }
+    EXPECT_EQ(parse({"--simulate"}).options.simulation.base, 0x378);
+}
+
 TEST(CommandLine, HelpNamesTheParallelPortChoices)
 {
     const std::string help = ktr::command_line_help();
     for (const char* part : {"ktr58 ports", "--parport=DEVICE", "KTR58_PARPORT", "--simulate", "--direct-io"})
+        EXPECT_TRUE(contains(help, part)) << part;
+}
+
+TEST(CommandLine, HelpNamesTheSimulatedAdapterPorts)
+{
+    const std::string help = ktr::command_line_help();
+    for (const char* part : {"--sim-port=ADDR", "378H (default), 278H", "or 3BCH", "address is refused"})
         EXPECT_TRUE(contains(help, part)) << part;
 }
 
