@@ -24,8 +24,8 @@ void set_start_stop(Form& form, InstrumentState& s)
 {
     const double half = 10 * number_of(form, ctl::Text8) / 2;
     const double centre = number_of(form, ctl::Text5) + s.band_base;
-    form.set_text(ctl::Text4, signed_number_text(centre - half));
-    form.set_text(ctl::Text6, signed_number_text(centre + half));
+    form.set_text(ctl::Text4, signed_sum_text(centre, -half));
+    form.set_text(ctl::Text6, signed_sum_text(centre, half));
     // Runs the centre change, which sets start and stop from the span box.
     form.set_text(ctl::Text5, number_text(centre));
 }
@@ -33,9 +33,9 @@ void set_start_stop(Form& form, InstrumentState& s)
 void centre_changed(Form& form)
 {
     const double span = number_of(form, ctl::Text7);
-    form.set_text(ctl::Text4, signed_number_text(number_of(form, ctl::Text5) - span / 2));
+    form.set_text(ctl::Text4, signed_sum_text(number_of(form, ctl::Text5), -span / 2));
     // The start as just written, read back.
-    form.set_text(ctl::Text6, signed_number_text(number_of(form, ctl::Text4) + span));
+    form.set_text(ctl::Text6, signed_sum_text(number_of(form, ctl::Text4), span));
 }
 
 void span_changed(Form& form)

@@ -1,5 +1,6 @@
 #include "state/number_text.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -136,6 +137,21 @@ std::string signed_number_text(double value, int digits)
     std::string text = number_text(value, digits);
     if (text.front() != '-') text.insert(text.begin(), ' ');
     return text;
+}
+
+std::string signed_sum_text(double a, double b)
+{
+    const double sum = a + b;
+    const double larger = std::max(std::fabs(a), std::fabs(b));
+    if (!std::isfinite(sum) || larger == 0 || sum == 0) return signed_number_text(sum);
+    // The place of the last of 15 significant digits of the larger term.
+    const int last_place = static_cast<int>(std::floor(std::log10(larger))) - 14;
+    const double unit = std::pow(10.0, last_place);
+    const double rounded = std::round(sum / unit) * unit;
+    // The digits the sum itself has left after the rounding.
+    if (rounded == 0) return signed_number_text(0);
+    const int digits = static_cast<int>(std::floor(std::log10(std::fabs(rounded)))) - last_place + 1;
+    return signed_number_text(rounded, std::clamp(digits, 1, 15));
 }
 
 }  // namespace ktr

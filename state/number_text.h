@@ -21,4 +21,10 @@ std::string number_text(double value, int digits = 15);
 // The same with one leading blank when the value is not negative.
 std::string signed_number_text(double value, int digits = 15);
 
+// The sum a + b as signed_number_text shows it, rounded to 15 significant
+// digits of the larger of a and b: what is left of a difference of two
+// nearly equal numbers past those digits is rounding, not a digit
+// (2.497 - 2.5 shows -0.003, not -0.00300000000000011).
+std::string signed_sum_text(double a, double b);
+
 }  // namespace ktr

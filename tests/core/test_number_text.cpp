@@ -122,3 +122,29 @@ TEST(SignedNumberText, LeadsWithABlankUnlessNegative)
 }
 
 }  // namespace
+
+namespace {
+
+// Start and stop are sums of the centre and half a span: the rounding of a
+// difference of nearly equal numbers shows as no digits.
+TEST(NumberText, ASumShowsTheDigitsOfItsLargerTermAndNoMore)
+{
+    const struct {
+        double a, b;
+        const char* text;
+    } cases[] = {
+        {2.497, -2.5, "-0.003"},
+        {2.497, 2.5, " 4.997"},
+        {250, -125, " 125"},
+        {1100, 60, " 1160"},
+        {-30, -50, "-80"},
+        {0.1, 0.2, " 0.3"},
+        {1e-9, 2e-9, " 0.000000003"},
+        {2.5, -2.5, " 0"},
+        {0, 0, " 0"},
+        {123456.789, -0.001, " 123456.788"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ktr::signed_sum_text(c.a, c.b), c.text) << c.a << " + " << c.b;
+}
+
+}  // namespace
