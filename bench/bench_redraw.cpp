@@ -19,7 +19,7 @@
 
 #include "adapter/analyzer_model.h"
 #include "state/instrument_state.h"
-#include "app/display_surface.h"
+#include "output/display_picture.h"
 #include "display/trace_painter.h"
 #include "resources/graticule.h"
 
