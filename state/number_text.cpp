@@ -148,6 +148,8 @@ std::string signed_sum_text(double a, double b)
     const int last_place = static_cast<int>(std::floor(std::log10(larger))) - 14;
     const double unit = std::pow(10.0, last_place);
     const double rounded = std::round(sum / unit) * unit;
+    // Terms too small for the place to be a number (subnormal): as they are.
+    if (unit == 0 || !std::isfinite(rounded)) return signed_number_text(sum);
     // The digits the sum itself has left after the rounding.
     if (rounded == 0) return signed_number_text(0);
     const int digits = static_cast<int>(std::floor(std::log10(std::fabs(rounded)))) - last_place + 1;

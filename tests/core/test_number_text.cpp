@@ -145,6 +145,9 @@ TEST(NumberText, ASumShowsTheDigitsOfItsLargerTermAndNoMore)
         {123456.789, -0.001, " 123456.788"},
     };
     for (const auto& c : cases) EXPECT_EQ(ktr::signed_sum_text(c.a, c.b), c.text) << c.a << " + " << c.b;
+    // Subnormal terms (a damaged file's centre and span) have no place to
+    // round to: the sum is shown as it is.
+    EXPECT_EQ(ktr::signed_sum_text(1e-320, 1e-320), ktr::signed_number_text(2e-320));
 }
 
 }  // namespace
