@@ -158,13 +158,16 @@ bool Instrument::read_trace_bytes(const QString& name, const std::vector<std::ui
         return false;
     }
     const Panel panel_before = panel_;
-    const InstrumentState state_before = s;
+    // Into a store kept from the first read: a fresh 1.3 MB each time is
+    // paid again in page faults.
+    if (!state_before_read_) state_before_read_ = make_instrument_state();
+    *state_before_read_ = s;
     const DisplayCanvas canvas_before = canvas_;
     const bool path_is_trace_before = file_path_is_trace_;
     OneAct act(*this);
     if (read_trace_layouts(name, file_bytes)) return true;
     act.drop_redraw();
-    s = state_before;
+    s = *state_before_read_;
     panel_.restore(panel_before);
     canvas_ = canvas_before;
     canvas_.set_image(canvas_before.image().copy());
@@ -178,11 +181,10 @@ bool Instrument::read_trace_bytes(const QString& name, const std::vector<std::ui
 bool Instrument::read_trace_layouts(const QString& name, const std::vector<std::uint8_t>& file_bytes)
 {
     auto& s = *state_;
-    const std::vector<std::uint8_t>* file = &file_bytes;
     s.file_path = Variant::text(name.toStdString());
     file_path_is_trace_ = true;
 
-    ByteReader reader(*file);
+    ByteReader reader(file_bytes);
     // A file cut short is no trace file of this layout.
     bool whole = false;
     bool read = read_current_layout(reader, panel_, s, &whole) && whole;
@@ -195,7 +197,7 @@ bool Instrument::read_trace_layouts(const QString& name, const std::vector<std::
     }
     if (!read) {
         s.old_layout_retry = -1;
-        return read_old_file(*file);
+        return read_old_file(file_bytes);
     }
     clear_display_and_view_trace_a();
     s.old_layout_retry = 0;

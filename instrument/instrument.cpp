@@ -152,6 +152,8 @@ void Instrument::handle(ControlId control, ControlEvent event)
 
 void Instrument::Form_Load(StartUp how)
 {
+    // Start-up is one act: what its steps ask to redraw is drawn once.
+    OneAct act(*this);
     auto& s = *state_;
     Panel& f = panel_;
 

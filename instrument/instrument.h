@@ -257,6 +257,9 @@ private:
     Host& host_;
     Dialogs& dialogs_;
     std::unique_ptr<InstrumentState> state_;
+    // The state as it was before the file being read (Open puts it back
+    // when the file reads as neither layout).
+    std::unique_ptr<InstrumentState> state_before_read_;
     std::unique_ptr<PortIo> port_;
     Panel panel_;
     DisplayCanvas canvas_;

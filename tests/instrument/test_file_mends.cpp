@@ -134,7 +134,11 @@ std::map<std::string, std::string> settings_of(const ktr::Panel& p)
         case ktr::ControlKind::scroll:
         case ktr::ControlKind::check: v = std::to_string(p.value(c.id)); break;
         case ktr::ControlKind::text: v = p.text(c.id); break;
-        case ktr::ControlKind::list: v = std::to_string(p.list_index(c.id)) + " " + p.text(c.id); break;
+        case ktr::ControlKind::list:
+            v = std::to_string(p.list_index(c.id));
+            v += ' ';
+            v += p.text(c.id);
+            break;
         case ktr::ControlKind::option: v = p.checked(c.id) ? "1" : "0"; break;
         case ktr::ControlKind::shape: v = std::to_string(p.fill_colour(c.id)); break;
         default: continue;
