@@ -10,6 +10,7 @@
 #include "files/setup_steps.h"
 #include "files/trace_file.h"
 #include "instrument/instrument.h"
+#include "settings/frequency_axis.h"
 
 namespace ktr {
 
@@ -241,7 +242,7 @@ void Instrument::Command9_Click()
 void Instrument::Command8_Click()
 {
     panel_.set_visible(ctl::Frame11, false);
-    restore_defaults(true);
+    restore_defaults();
 }
 
 void Instrument::save_defaults()
@@ -269,25 +270,17 @@ void Instrument::save_defaults()
     s.display_changed = 0;
 }
 
-void Instrument::restore_defaults(bool asked)
+void Instrument::restore_defaults()
 {
     auto& s = *state_;
     s.file_path = Variant::text(defaults_file_name);
     file_path_is_trace_ = false;
-    // Without a defaults file, start-up reads nothing and goes on with its
-    // own values; RESTORE says there is nothing to restore.
-    std::vector<std::uint8_t> file;
-    std::string problem;
-    if (file_exists(defaults_file_name)) {
-        if (auto bytes = read_file(defaults_file_name, problem)) file = std::move(*bytes);
-    } else if (asked) {
-        problem = "There are no saved defaults: " + std::string(defaults_file_name) + " was not found in " +
-                  QDir::currentPath().toStdString() + ".";
-    }
-    if (!problem.empty()) {
-        show_file_problem(problem);
-    } else {
-        ByteReader reader(file);
+    if (!file_exists(defaults_file_name)) {
+        // Without a defaults file, start-up and RESTORE take the factory
+        // settings, which no file holds.
+        apply_factory_settings();
+    } else if (std::string problem; auto file = read_file(defaults_file_name, problem)) {
+        ByteReader reader(*file);
         if (read_defaults(reader, panel_, s)) {
             Check1_Click();
             // The unit options follow the restored ref_unit, as after Open.
@@ -302,12 +295,47 @@ void Instrument::restore_defaults(bool asked)
             }
             test_port();
         }
+    } else {
+        show_file_problem(problem);
     }
     // The file dialog offers its last name again, but the display now holds
     // the defaults, not that file's traces: a save without a dialog (the
     // guard's Yes) asks for a name rather than writing into it.
     s.file_path = Variant::text(dialogs_.file_name().toStdString());
     file_path_is_trace_ = false;
+}
+
+// The settings of a first start, without a defaults file: start-up's own
+// values, with the analyzer's 500-sample sweeps expected from the first
+// sweep on (so that it is stored), both memories drawing 500 samples (so
+// that MAX HOLD and MIN HOLD show the first sweep), and the horizontal gain
+// and position that put sample 0 on the graticule's left edge and sample
+// 500 on its right edge. The adapter's port is not among them: it stays
+// the one in use.
+void Instrument::keep_factory_settings()
+{
+    capture_setup();
+    factory_setup_ = state_->setup;
+    factory_setup_.sweep_len = factory_sweep_len;
+    factory_setup_.horizontal_gain = factory_horizontal_gain;
+    factory_setup_.horizontal_position = factory_horizontal_position;
+}
+
+void Instrument::apply_factory_settings()
+{
+    auto& s = *state_;
+    s.setup = factory_setup_;
+    s.setup.date_saved = host_.date_now();
+    // No file is read: the caption keeps its name.
+    const std::string caption = panel_.caption();
+    const int step = ktr::apply_setup(panel_, s);
+    panel_.set_caption(caption);
+    if (step != 0) return;
+    Check1_Click();
+    Combo2_Change();
+    set_span_control_from_readout(panel_);
+    // The span box as start-up writes it, from its control.
+    span_control_changed(panel_);
 }
 
 std::string Instrument::display_csv()

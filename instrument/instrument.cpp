@@ -220,11 +220,16 @@ void Instrument::Form_Load(StartUp how)
     f.set_value(ctl::HScroll2, 27);
     f.set_value(ctl::HScroll3, 241);
     f.set_value(ctl::HScroll4, 250);
+    keep_factory_settings();
     if (how == StartUp::program) {
-        // 20. The defaults file, which may select the adapter's port.
+        // 20. The defaults file, which may select the adapter's port, or the
+        // factory settings without one.
         restore_defaults();
         // 21.
         test_port();
+    } else {
+        // A fresh instrument reads no defaults file.
+        apply_factory_settings();
     }
     // 22. Trace B BLANK, whatever the defaults file recorded.
     Command3_Click();

@@ -41,8 +41,17 @@ inline constexpr int right_button = 2;
 inline constexpr int middle_button = 4;
 
 // How start-up runs: as the program starts, or as a file verb's fresh
-// instrument, which reads no defaults file and tests no port.
+// instrument, which reads no defaults file and tests no port (and takes the
+// factory settings).
 enum class StartUp { program, fresh };
+
+// The factory settings' departures from start-up's own values: the
+// analyzer's 500-sample sweep, drawn from the graticule's left edge (sample
+// 0 at x = -20 of -20..520, pixel 12) to its right edge (sample 500, pixel
+// 318).
+inline constexpr std::int16_t factory_sweep_len = 500;
+inline constexpr std::int16_t factory_horizontal_gain = 20;
+inline constexpr std::int16_t factory_horizontal_position = 0;
 
 class Instrument {
 public:
@@ -189,8 +198,12 @@ public:
     void Command8_Click();
     void save_csv_Click();
     void save_defaults();
-    // `asked`: run by RESTORE rather than at start-up.
-    void restore_defaults(bool asked = false);
+    // At start-up and by RESTORE.
+    void restore_defaults();
+    // The factory settings: kept from start-up's values before the defaults
+    // file is read, applied when there is none.
+    void keep_factory_settings();
+    void apply_factory_settings();
 
     // Overlays, window pictures and printing (output_handlers.cpp)
     void get_overlay_Click();
@@ -309,6 +322,8 @@ private:
     QImage Picture3_;
     // The window picture a picture command shows (Form2) while it runs.
     std::optional<QImage> preview_;
+
+    SetupRecord factory_setup_;
 
     SweepRecorder recorder_;
     // Whether the last recording ended on a failed write (the status says so).

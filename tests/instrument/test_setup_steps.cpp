@@ -89,6 +89,7 @@ TEST(ApplySetup, TheStepsBeforeAFailureStayDone)
     w.press_run();
     w.s().setup = good_record();
     w.s().setup.line_mode = 4;
+    w.s().stored_a_n = ktr::Variant();
     ASSERT_EQ(ktr::apply_setup(w.panel(), w.s()), 18);
     EXPECT_EQ(w.s().line_mode.number(), 4) << "step 9 done";
     EXPECT_EQ(w.text(ctl::Text1), "bench 2") << "step 13 done";

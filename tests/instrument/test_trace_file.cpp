@@ -283,10 +283,13 @@ TEST(DefaultsFile, ReadBackGivesThePortWordAndAnEmptyFileStopsAtStepTwo)
     EXPECT_EQ(b.s().port_word, ktr::lpt2_base);
     EXPECT_EQ(b.s().stored_b[7], a.s().stored_b[7]);
 
-    // No file: the record keeps its members, sweep_len 0 goes in, the video
-    // filter of 0 stops the apply; the start-up colours stay.
+    // An empty file: the record keeps its members. Here they are all zero
+    // but the colours: sweep_len 0 goes in, the video filter of 0 stops the
+    // apply; the start-up colours stay.
     StartedInstrument c;
     ASSERT_EQ(c.s().setup.trace_a_rgb, ktr::default_trace_a_rgb) << "as start-up leaves it";
+    c.s().setup = ktr::SetupRecord{};
+    c.s().setup.trace_a_rgb = ktr::default_trace_a_rgb;
     c.s().sweep_len = ktr::Variant::int16(500);
     const int video_filter = c.panel().value(ctl::HScroll1);
     ktr::ByteReader nothing(nullptr, 0);

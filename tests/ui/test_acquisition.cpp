@@ -10,9 +10,11 @@
 #include <QMessageBox>
 #include <QTimer>
 
+#include <algorithm>
 #include <utility>
 
 #include "app/dialog_service.h"
+#include "app/display_surface.h"
 #include "window_fixture.h"
 
 namespace {
@@ -150,6 +152,42 @@ TEST_F(UnusableDevice, IsNotDetectedAndNamedInOneMessage)
     EXPECT_TRUE(shown[0].text.contains(QStringLiteral("/dev/parport0")));
     press("Command6");
     EXPECT_EQ(window().common_dialog().history().size(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+// A first start in an empty folder: the factory settings make the first
+// sweep count, in MAX HOLD chosen first too, drawn across the graticule's
+// ten divisions (pixel columns 12 to 318), and nothing is written.
+TEST_F(Acquisition, AFirstStartStoresTheFirstSweepAcrossTheGraticuleAndWritesNothing)
+{
+    const QColor trace_a(0x0C, 0x0C, 0xFF);
+    const auto columns_of = [&](const QColor& colour) {
+        const QImage& image = window().display().image();
+        int first = image.width(), last = -1;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (image.pixelColor(x, y) == colour) first = std::min(first, x), last = std::max(last, x);
+        return std::pair{first, last};
+    };
+    EXPECT_EQ(columns_of(trace_a).second, -1) << "trace A starts BLANK";
+
+    press("Command29");  // MAX HOLD before any CLEAR-WRITE
+    press("RUN_BUTTON");
+    ASSERT_TRUE(process_until(3000, [&] { return window().sweeps_captured() >= 1; }));
+    press("STOP_BUTTON");
+    const auto& s = window().state();
+    EXPECT_EQ(s.sweep_len, ktr::Variant::int16(500)) << "the simulated analyzer's 499 lie within 9 of it";
+    for (int i : {0, 100, 250, 497})
+        EXPECT_EQ(s.stored_a[i].number(), s.sweep_raw[i].number()) << "the first sweep is held, cell " << i;
+    const auto [first, last] = columns_of(trace_a);
+    EXPECT_EQ(first, 12) << "sample 0 on the graticule's left edge";
+    EXPECT_GE(last, 316) << "the last samples at the graticule's right edge";
+    EXPECT_LE(last, 318);
+    EXPECT_TRUE(QDir::current().entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot).isEmpty())
+        << "a first start writes no file";
 }
 
 }  // namespace

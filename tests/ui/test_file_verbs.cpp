@@ -190,14 +190,16 @@ TEST_F(FileVerbs, TheCsvParsesBackAsNumbersWithTheSettingsAbove)
     }
     EXPECT_EQ(rows[10][2], "10");
     EXPECT_EQ(rows[10][5], "170");
-    // Each trace's frequency climbs evenly across its own count: A over 500
-    // cells, B over 450, both from the same left margin.
+    // Each trace's frequency climbs evenly across its own count widened by
+    // the horizontal gain at both ends: A over 500 cells, B over 450.
     const double step_a = *number(rows[1][1]) - *number(rows[0][1]);
     const double step_b = *number(rows[1][4]) - *number(rows[0][4]);
+    const double widened = 2 * s().h_gain.number();
     EXPECT_GT(step_a, 0);
-    EXPECT_NEAR(step_b / step_a, 500.0 / 450.0, 1e-4);
-    EXPECT_NEAR(*number(rows[500][1]) - *number(rows[0][1]), 500 * step_a, 1e-4);
-    EXPECT_NEAR(*number(rows[450][4]) - *number(rows[0][4]), 450 * step_b, 1e-4);
+    EXPECT_NEAR(step_b / step_a, (500.0 + widened) / (450.0 + widened), 1e-4);
+    // The steps are differences of written numbers: their rounding adds up.
+    EXPECT_NEAR(*number(rows[500][1]) - *number(rows[0][1]), 500 * step_a, 1e-3);
+    EXPECT_NEAR(*number(rows[450][4]) - *number(rows[0][4]), 450 * step_b, 1e-3);
 }
 
 TEST_F(FileVerbs, SavingTheCsvLeavesTheFileNameAndCaption)

@@ -198,7 +198,7 @@ TEST_F(Files, AfterYesATraceSaveAsksForANameInsteadOfWritingDefaults)
     EXPECT_EQ(bytes_of(path("default.dat")), defaults);
 }
 
-TEST_F(Files, OpeningOrRestoringWhatIsNotThereAppliesNothing)
+TEST_F(Files, OpeningWhatIsNotThereAppliesNothingAndRestoringWithoutDefaultsGivesTheFactorySettings)
 {
     const QString caption = window().windowTitle();
     answer(DialogKind::file, path("missing.trc"));
@@ -206,10 +206,22 @@ TEST_F(Files, OpeningOrRestoringWhatIsNotThereAppliesNothing)
     EXPECT_FALSE(QFile::exists(path("missing.trc"))) << "a reader never creates a file";
     EXPECT_EQ(messages_titled("File"), 1);
     EXPECT_EQ(window().windowTitle(), caption);
-    click("Command8");  // RESTORE without default.dat
-    EXPECT_EQ(messages_titled("File"), 2);
-    EXPECT_TRUE(window().common_dialog().history().back().text.startsWith(QStringLiteral("There are no saved defaults")));
+
+    // RESTORE without default.dat: the settings of a first start, without a
+    // message and without writing a file.
+    auto& panel = window().form();
+    panel.set_value(ktr::ctl::VScroll4, -30);
+    panel.set_value(ktr::ctl::HScroll1, 50);
+    panel.set_text(ktr::ctl::Text5, "300");
+    window().state().sweep_len = ktr::Variant::int16(1200);
+    click("Command8");
+    EXPECT_EQ(messages_titled("File"), 1);
     EXPECT_FALSE(QFile::exists(path("default.dat")));
+    EXPECT_EQ(panel.value(ktr::ctl::VScroll4), ktr::factory_horizontal_gain);
+    EXPECT_EQ(panel.value(ktr::ctl::HScroll1), 27);
+    EXPECT_EQ(panel.text(ktr::ctl::Text5), "250");
+    EXPECT_EQ(window().state().sweep_len, ktr::Variant::int16(ktr::factory_sweep_len));
+    EXPECT_EQ(window().windowTitle(), caption);
 }
 
 }  // namespace

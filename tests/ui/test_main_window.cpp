@@ -212,17 +212,21 @@ using StartUp = StartedWindow;
 TEST_F(StartUp, InstrumentStateHoldsItsStartValues)
 {
     const auto& s = window().state();
-    // Start-up sets 500; a first start reads the missing defaults file as an
-    // empty one, whose record (all zero) gives sweep_len 0 before its video
-    // filter of 0 stops the apply.
-    EXPECT_EQ(s.sweep_len, ktr::Variant::int16(0));
+    // Without a defaults file, the factory settings: the analyzer's
+    // 500-sample sweep expected, both memories drawing 500 samples, and the
+    // sample axis widened by 20 at both ends, so that the sweep fills the
+    // graticule's ten divisions.
+    EXPECT_EQ(s.sweep_len, ktr::Variant::int16(500));
+    EXPECT_EQ(s.stored_a_n, ktr::Variant::int16(500));
+    EXPECT_EQ(s.stored_b_n, 500);
+    EXPECT_EQ(s.h_gain, ktr::Variant::int16(20));
     EXPECT_EQ(s.Dataport, ktr::Variant::int16(888));
     EXPECT_EQ(s.Systemport, ktr::Variant::int16(889));
     EXPECT_EQ(s.running, ktr::Variant::int16(0));
     // Set by the last redraw of start-up from the Video Filter bar at 27.
     EXPECT_DOUBLE_EQ(s.filter.number(), 2.7);
     EXPECT_EQ(s.display_b, ktr::Variant::int16(0)) << "trace B BLANK as the last step";
-    EXPECT_TRUE(s.display_a.is_unset()) << "no defaults file: trace A BLANK by being unset";
+    EXPECT_EQ(s.display_a, ktr::Variant::int16(0)) << "trace A BLANK in the factory settings";
     EXPECT_EQ(s.v_gain, 84);
     EXPECT_EQ(s.v_offset, ktr::Variant::int16(-102));
     EXPECT_EQ(s.freq_format.to_text(), "#####.0") << "chosen from the span readout, 250";

@@ -47,14 +47,14 @@ TEST_F(Script, ExitStatusTellsHeldFailedAndImpossible)
 {
     struct Case { const char* script; int status; };
     const Case cases[] = {
-        {"# a comment\n\nexpect sweep_len 0\nexpect Dataport 888", 0},
+        {"# a comment\n\nexpect sweep_len 500\nexpect Dataport 888", 0},
         {"expect sweep_len 499", 1},
         {"expect sweep_len 499\nexpect Dataport 888", 1},
         {"expect caption \"TELVO  KTR-58 SPECTRUM ANALYZER \"", 0},
         {"expect setup.trace_a_rgb 16714764", 0},
         {"expect stored_a(20000) unset", 0},
         {"expect stored_a(20001) unset", 2},
-        {"expect display_a unset", 0},
+        {"expect display_a 0", 0},
         {"expect no_such_member 0", 2},
         {"click no_such_control", 2},
         {"frobnicate RUN_BUTTON", 2},
@@ -161,8 +161,8 @@ TEST_F(Script, DumpAndGrabWriteTheirFiles)
     const QJsonObject root = QJsonDocument::fromJson(f.readAll()).object();
     const QJsonObject state = root[QStringLiteral("state")].toObject();
     EXPECT_EQ(state["sweep_len"].toObject()["type"].toString(), QStringLiteral("int16"));
-    EXPECT_EQ(state["sweep_len"].toObject()["value"].toInt(), 0);
-    EXPECT_EQ(state["display_a"].toObject()["type"].toString(), QStringLiteral("unset"));
+    EXPECT_EQ(state["sweep_len"].toObject()["value"].toInt(), 500);
+    EXPECT_EQ(state["stored_a"].toArray()[20000].toObject()["type"].toString(), QStringLiteral("unset"));
     EXPECT_EQ(state["stored_a"].toArray().size(), 20001);
     EXPECT_EQ(state["trace_b"].toArray().size(), 20001);
     EXPECT_EQ(root["setup"].toObject()["trace_b_rgb"].toInt(), 255);
