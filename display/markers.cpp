@@ -115,7 +115,7 @@ DisplayMarks level_line_step(Form& form, InstrumentState& s, const RedrawReading
         marks.line(line_left, q2, line_right, q2, s.setup.line_rgb);
         form.set_text(ctl::Label42,
                       format_mask(line_level(reference_level(form), r.level_offset_db, r.units_per_db, q2), mask_level));
-        marks.text(830, q2 - 2, form.text(ctl::Label42) + s.unit_suffix.to_text());
+        marks.text(830, q2 - 2, form.text(ctl::Label42) + s.unit_suffix.to_text(), 1010);
         marks.text(1010, q2 - 2, "2");
         const double delta = std::fabs(read_number(form.text(ctl::Label42)) - read_number(form.text(ctl::Label43)));
         form.set_text(ctl::Label38, format_mask(delta, mask_level));

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "display/redraw.h"
@@ -18,7 +19,9 @@ inline constexpr std::int32_t display_text_rgb = 0x00000000;
 
 // What one step draws, in the fixed display scale: lines in their colours,
 // and texts in the display's text colour with their top left corner at the
-// pen position.
+// pen position; a text with an `ends_before` is moved left as far as it
+// must to end a blank's width short of that x (a longer unit would run into
+// the digit beside it).
 struct DisplayMarks {
     struct Line {
         double x1, y1, x2, y2;
@@ -27,6 +30,7 @@ struct DisplayMarks {
     struct Text {
         double x, y;
         std::string text;
+        std::optional<double> ends_before;
     };
     std::array<Line, 2> lines{};
     int line_count = 0;
@@ -37,9 +41,9 @@ struct DisplayMarks {
     {
         lines[static_cast<std::size_t>(line_count++)] = {x1, y1, x2, y2, rgb};
     }
-    void text(double x, double y, std::string t)
+    void text(double x, double y, std::string t, std::optional<double> ends_before = std::nullopt)
     {
-        texts[static_cast<std::size_t>(text_count++)] = {x, y, std::move(t)};
+        texts[static_cast<std::size_t>(text_count++)] = {x, y, std::move(t), ends_before};
     }
 };
 

@@ -1,5 +1,6 @@
 #include "display/mouse_drag.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -25,6 +26,15 @@ bool move_to(Form& form, ControlId bar, double coordinate)
 {
     const auto position = bar_position(coordinate);
     return position && form.set_value(bar, *position);
+}
+
+// A drag past a bar's end (the pointer moved quickly out of the picture)
+// leaves the bar at that end, not where the last event inside left it.
+bool drag_to(Form& form, ControlId bar, double coordinate)
+{
+    if (std::isnan(coordinate)) return false;
+    const ControlEntry& e = control_entry(bar);
+    return move_to(form, bar, std::clamp(coordinate, double(e.minimum()), double(e.maximum())));
 }
 
 }  // namespace
@@ -54,10 +64,10 @@ void press_on_display(Form& form, InstrumentState& s, bool left_button, double x
 void move_on_display(Form& form, const InstrumentState& s, double x, double y)
 {
     switch (static_cast<int>(s.drag_mode.number())) {
-    case drag_marker_1: move_to(form, ctl::HScroll5, x); break;
-    case drag_line_1: move_to(form, ctl::HScroll3, y); break;
-    case drag_marker_2: move_to(form, ctl::HScroll6, x); break;
-    case drag_line_2: move_to(form, ctl::HScroll7, y); break;
+    case drag_marker_1: drag_to(form, ctl::HScroll5, x); break;
+    case drag_line_1: drag_to(form, ctl::HScroll3, y); break;
+    case drag_marker_2: drag_to(form, ctl::HScroll6, x); break;
+    case drag_line_2: drag_to(form, ctl::HScroll7, y); break;
     default: break;
     }
 }

@@ -61,8 +61,15 @@ void paint_marks(QImage& picture, const UserScale& scale, const DisplayMarks& ma
     for (int i = 0; i < marks.text_count; ++i) {
         const auto& t = marks.texts[static_cast<std::size_t>(i)];
         const PixelPoint at = scale.to_pixel(t.x, t.y);
-        const QRect room(pixel_at(at.column), pixel_at(at.row), picture.width(), picture.height());
-        p.drawText(room, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, QString::fromStdString(t.text));
+        const QString text = QString::fromStdString(t.text);
+        int left = pixel_at(at.column);
+        if (t.ends_before) {
+            // A blank's width apart, so that the two read as two words.
+            const int end = pixel_at(scale.to_pixel(*t.ends_before, t.y).column);
+            left = std::min(left, end - p.fontMetrics().horizontalAdvance(text + QLatin1Char(' ')));
+        }
+        const QRect room(left, pixel_at(at.row), picture.width(), picture.height());
+        p.drawText(room, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, text);
     }
 }
 

@@ -59,9 +59,14 @@ TEST(MouseDrag, TheDraggedItemFollowsUntilAnyRelease)
     EXPECT_EQ(form.value(ctl::HScroll3), 245);
     ktr::move_on_display(form, *s, 900, 250.4);
     EXPECT_EQ(form.value(ctl::HScroll3), 250);
-    // Past the top the bar cannot follow: the line stays at its last place.
+    // Past the top (a quick move out of the picture) the line stops at the
+    // bar's end, not at the last place inside.
     ktr::move_on_display(form, *s, 900, 270);
-    EXPECT_EQ(form.value(ctl::HScroll3), 250);
+    EXPECT_EQ(form.value(ctl::HScroll3), 256);
+    ktr::move_on_display(form, *s, 900, std::numeric_limits<double>::quiet_NaN());
+    EXPECT_EQ(form.value(ctl::HScroll3), 256) << "no number: the line stays";
+    ktr::move_on_display(form, *s, 900, -1.0e12);
+    EXPECT_EQ(form.value(ctl::HScroll3), 0);
     ktr::move_on_display(form, *s, 900, 256);
     EXPECT_EQ(form.value(ctl::HScroll3), 256);
     ktr::release_on_display(*s);

@@ -139,7 +139,7 @@ std::map<std::string, std::string> settings_of(const ktr::Panel& p)
             v += ' ';
             v += p.text(c.id);
             break;
-        case ktr::ControlKind::option: v = p.checked(c.id) ? "1" : "0"; break;
+        case ktr::ControlKind::option: v.assign(1, p.checked(c.id) ? '1' : '0'); break;
         case ktr::ControlKind::shape: v = std::to_string(p.fill_colour(c.id)); break;
         default: continue;
         }

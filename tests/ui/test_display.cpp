@@ -8,9 +8,12 @@
 #include <QScrollBar>
 #include <QTimer>
 
+#include <cmath>
+
 #include "app/controls.h"
 #include "app/dialog_service.h"
 #include "app/display_surface.h"
+#include "display/user_scale.h"
 #include "window_fixture.h"
 
 namespace {
@@ -56,8 +59,9 @@ protected:
     void SetUp() override
     {
         StartedWindow::SetUp();
-        bar("VScroll4")->setValue(20);  // h_gain 20: 500 samples across the graticule
-        // As after sweeps of 500 samples (a first start leaves 0).
+        // The factory settings' 500 samples across the graticule, set again
+        // so that the cases below do not depend on them.
+        bar("VScroll4")->setValue(20);
         s().sweep_len = ktr::Variant::int16(500);
     }
 };
@@ -266,6 +270,29 @@ TEST_F(Display, WhileRunningTheNextPassShowsAChange)
     press("Command30");  // BLANK while running: no redraw of its own
     ASSERT_TRUE(process_until(3000, [&] { return count(blue) == 0; })) << "the next pass leaves trace A out";
     press("STOP_BUTTON");
+}
+
+// Level line 2's reading is written left of its digit "2"; in dBmv, the
+// longer unit, it must still end before the digit.
+TEST_F(Display, LevelLineTwoReadingEndsBeforeItsDigitInEitherUnit)
+{
+    press("Option1(3)");  // d/Db: both level lines with their readings
+    for (const char* unit : {"Option2(1)", "Option2(0)"}) {  // dBm, dBmv
+        press(unit);
+        bar("HScroll7")->setValue(49);  // -11.0 dBmv, the widest reading
+        const auto digit = ktr::fixed_display_scale.to_pixel(1010, 49 - 2);
+        // A blank's width (three free columns at least) between reading and digit.
+        const int gap = static_cast<int>(std::floor(digit.column)) - 2;
+        const int top = static_cast<int>(std::floor(digit.row));
+        int ink_left_of_gap = 0;
+        for (int row = top + 1; row < top + 11; ++row) {
+            for (int column = gap; column <= gap + 2; ++column)
+                EXPECT_NE(pixel(column, row), black) << unit << ": the reading runs into the digit at " << column << ","
+                                                     << row;
+            for (int column = gap - 12; column < gap; ++column) ink_left_of_gap += pixel(column, row) == black;
+        }
+        EXPECT_GT(ink_left_of_gap, 0) << unit << ": the reading is drawn up to the gap";
+    }
 }
 
 }  // namespace
