@@ -76,6 +76,9 @@ public:
     const PreviewWindow* preview() const { return Form2_; }
     bool program_ended() const { return instrument_->program_ended(); }
     void hold_run_loop(bool hold) { instrument_->hold_run_loop(hold); }
+    // The whole window as the screen shows it (its own drawing where the
+    // screen cannot be read), at the screen's device pixels.
+    QImage window_image();
     void start_replay(Recording recording, const std::string& path)
     {
         instrument_->start_replay(std::move(recording), path);
@@ -126,7 +129,6 @@ private:
     double screen_dpi() const override;
     void show_recording_status(const RecordingStatus& status) override;
     void after_sweep() override;
-    QImage window_image();
 
     CommandLine options_;
     CommonDialog common_dialog_;

@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QKeySequence>
 #include <QLabel>
@@ -14,6 +15,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
+
+#include <algorithm>
 
 #include "app/controls.h"
 #include "app/dialog_service.h"
@@ -160,8 +163,18 @@ void MainWindow::build_display(QWidget* client)
         place(binding_, new QPushButton(QStringLiteral("OK"), Frame12), ctl::Command2, QRect(72, 136, 65, 25));
     }
 
-    place(binding_, new QListWidget(client), ctl::List1, twips(1200, 1440, 3015, 840));
-    place(binding_, new QPushButton(QStringLiteral("Test Port"), client), ctl::Command6, twips(2160, 2340, 1215, 495));
+    // The help list shows its seven lines whole, the Test Port button below.
+    auto* List1 = place(binding_, new QListWidget(client), ctl::List1, twips(1200, 1440, 3015, 840));
+    List1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    List1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    constexpr int help_lines = 7;
+    const int line_height = QFontMetrics(List1->font()).lineSpacing() + 2;
+    List1->setFixedHeight(help_lines * line_height + 2 * List1->frameWidth() + 2);
+    // Wide enough for its longest line, "2. Is Spectrum Analyzer turned on?".
+    List1->setGeometry(List1->x() - 36, List1->y(), List1->width() + 72, List1->height());
+    QRect test_port = twips(2160, 2340, 1215, 495);
+    test_port.moveTop(std::max(test_port.top(), List1->geometry().bottom() + 8));
+    place(binding_, new QPushButton(QStringLiteral("Test Port"), client), ctl::Command6, test_port);
 }
 
 // Frequency markers and frequency boxes.
@@ -194,7 +207,8 @@ void MainWindow::build_frequency_group(QWidget* client)
         const QString option_captions[] = {QStringLiteral("ON"), QStringLiteral("OFF"), QStringLiteral("CF"),
                                            QStringLiteral("d/F")};
         for (int i = 0; i < 4; ++i) {
-            label(binding_, f, option_labels[i], option_captions[i], QRect(4 + i * 22, 44, 22, 13), Qt::AlignCenter);
+            label(binding_, f, option_labels[i], option_captions[i], QRect(4 + i * 22, 44, 22, 13), Qt::AlignCenter)
+                ->setFont(heading_font());
             place(binding_, new QRadioButton(f), option_names[i], QRect(8 + i * 22, 57, 16, 16));
         }
         label(binding_, f, ctl::Label_fm1_bar, QStringLiteral("1"), QRect(94, 44, 10, 14), Qt::AlignCenter);
@@ -221,12 +235,13 @@ void MainWindow::build_frequency_group(QWidget* client)
 void MainWindow::build_note_pad(QWidget* client)
 {
     auto* Label14 = label(binding_, client, ctl::Label14, QStringLiteral("Note Pad"),
-                     QRect(twips(5400, 240, 0, 0).topLeft(), QSize(80, 14)));
+                     QRect(twips(5400, 240, 0, 0).topLeft(), QSize(60, 14)));
     auto* Text1 = place(binding_, new QPlainTextEdit(client), ctl::Text1, twips(5400, 480, 3975, 555));
     Text1->setToolTip(QStringLiteral("Write yourself a note."));
     Label14->setToolTip(Text1->toolTip());
+    // Wide enough for "Today's Date", which start-up writes, up to the date box.
     label(binding_, client, ctl::Label20, QStringLiteral("Date Saved"),
-                     QRect(twips(6600, 120, 0, 0).topLeft(), QSize(62, 14)));
+          QRect(twips(6360, 120, 0, 0).topLeft(), QSize(79, 14)), Qt::AlignRight | Qt::AlignVCenter);
     auto* Text3 = text_box(binding_, client, ctl::Text3, twips(7560, 60, 1815, 300));
     Text3->setReadOnly(true);
 }
@@ -296,8 +311,11 @@ void MainWindow::build_reference_level(QWidget* client)
     auto* Combo2 = place(binding_, new ListCombo(Frame1), ctl::Combo2, QRect(6, 17, 48, 21));
     Combo2->setFont(list_font());
     Combo2->setToolTip(QStringLiteral("Enter KTR-58EFERENCE LEVEL Setting"));
-    place(binding_, new QRadioButton(QStringLiteral("dBmv"), Frame1), ctl::Option2_0, QRect(58, 14, 48, 16));
-    place(binding_, new QRadioButton(QStringLiteral("dBm"), Frame1), ctl::Option2_1, QRect(106, 14, 44, 16));
+    // The units in the headings' size, so that "dBmv" keeps clear of dBm's button.
+    place(binding_, new QRadioButton(QStringLiteral("dBmv"), Frame1), ctl::Option2_0, QRect(56, 14, 50, 16))
+        ->setFont(heading_font());
+    place(binding_, new QRadioButton(QStringLiteral("dBm"), Frame1), ctl::Option2_1, QRect(108, 14, 42, 16))
+        ->setFont(heading_font());
     auto* Check1 =
         place(binding_, new StateCheckBox(QStringLiteral("2dB/div"), Frame1), ctl::Check1, QRect(58, 30, 90, 16));
     Check1->setToolTip(QStringLiteral("Changes Display from 10 dB/div to 2 dB/div"));
@@ -324,7 +342,8 @@ void MainWindow::build_level_lines(QWidget* client)
         const QString captions[] = {QStringLiteral("ON"), QStringLiteral("OFF"), QStringLiteral("RL"),
                                     QStringLiteral("d/Db")};
         for (int i = 0; i < 4; ++i) {
-            label(binding_, f, option_labels[i], captions[i], QRect(4 + i * 24, 6, 24, 13), Qt::AlignCenter);
+            label(binding_, f, option_labels[i], captions[i], QRect(4 + i * 24, 6, 24, 13), Qt::AlignCenter)
+                ->setFont(heading_font());
             place(binding_, new QRadioButton(f), option_names[i], QRect(9 + i * 24, 20, 16, 16));
         }
         label(binding_, f, ctl::Label_dl1_bar, QStringLiteral("1"), QRect(104, 8, 10, 14), Qt::AlignCenter);
@@ -345,15 +364,19 @@ void MainWindow::build_rate_and_filter(QWidget* client)
 {
     auto* Frame8 = frame(binding_, client, ctl::Frame8, QStringLiteral("Sweep Rate"), twips(5400, 5460, 1455, 555));
     Frame8->setToolTip(QStringLiteral("Set to indicate KTR-58 SWEEP RATE CONTROL position"));
-    label(binding_, Frame8, ctl::Label_rate_min, QStringLiteral("MIN"), QRect(3, 17, 20, 14), Qt::AlignCenter);
+    label(binding_, Frame8, ctl::Label_rate_min, QStringLiteral("MIN"), QRect(3, 17, 20, 14), Qt::AlignCenter)
+        ->setFont(heading_font());
     bar(binding_, Frame8, Qt::Horizontal, ctl::HScroll2, QRect(24, 18, 49, 13));
-    label(binding_, Frame8, ctl::Label_rate_max, QStringLiteral("MAX"), QRect(74, 17, 21, 14), Qt::AlignCenter);
+    label(binding_, Frame8, ctl::Label_rate_max, QStringLiteral("MAX"), QRect(74, 17, 21, 14), Qt::AlignCenter)
+        ->setFont(heading_font());
 
     auto* Frame7 = frame(binding_, client, ctl::Frame7, QStringLiteral("Video Filter"), twips(6960, 5460, 1455, 555));
     Frame7->setToolTip(QStringLiteral("Adjust Video Filter Bandwidth"));
-    label(binding_, Frame7, ctl::Label_filter_min, QStringLiteral("MIN"), QRect(3, 17, 20, 14), Qt::AlignCenter);
+    label(binding_, Frame7, ctl::Label_filter_min, QStringLiteral("MIN"), QRect(3, 17, 20, 14), Qt::AlignCenter)
+        ->setFont(heading_font());
     bar(binding_, Frame7, Qt::Horizontal, ctl::HScroll1, QRect(24, 18, 49, 13));
-    label(binding_, Frame7, ctl::Label_filter_max, QStringLiteral("MAX"), QRect(74, 17, 21, 14), Qt::AlignCenter);
+    label(binding_, Frame7, ctl::Label_filter_max, QStringLiteral("MAX"), QRect(74, 17, 21, 14), Qt::AlignCenter)
+        ->setFont(heading_font());
     place(binding_, new Swatch(Frame7, 0), ctl::Shape_filter_dot, QRect(46, 13, 4, 4));
 }
 

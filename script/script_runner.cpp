@@ -154,6 +154,7 @@ ScriptRunner::Outcome ScriptRunner::run_line(const QStringList& w)
     if (verb == QLatin1String("expect") && args == 2) return expect(w[1], w[2]);
     if (verb == QLatin1String("dump") && args == 1) return dump(w[1]);
     if (verb == QLatin1String("grab") && args == 1) return grab(w[1]);
+    if (verb == QLatin1String("grab") && args == 2 && w[2] == QLatin1String("window")) return grab(w[1], true);
     if (verb == QLatin1String("quit") && args == 0) return Outcome::quit;
     return error(QStringLiteral("cannot read \"%1\"").arg(w.join(QLatin1Char(' '))));
 }
@@ -393,11 +394,12 @@ ScriptRunner::Outcome ScriptRunner::dump(const QString& path)
     return Outcome::done;
 }
 
-ScriptRunner::Outcome ScriptRunner::grab(const QString& path)
+ScriptRunner::Outcome ScriptRunner::grab(const QString& path, bool whole_window)
 {
     const bool bmp = path.endsWith(QLatin1String(".bmp"), Qt::CaseInsensitive);
-    // A BMP of the display is written uncompressed, 24 bits a pixel.
-    const QImage picture = window_.display().image().convertToFormat(bmp ? QImage::Format_RGB888 : QImage::Format_RGB32);
+    // A BMP is written uncompressed, 24 bits a pixel.
+    const QImage shown = whole_window ? window_.window_image() : window_.display().image();
+    const QImage picture = shown.convertToFormat(bmp ? QImage::Format_RGB888 : QImage::Format_RGB32);
     if (!picture.save(path, bmp ? "BMP" : "PNG"))
         return error(QStringLiteral("cannot write %1").arg(path));
     return Outcome::done;

@@ -51,7 +51,7 @@ private:
     Outcome sweeps(const QStringList& words);
     Outcome expect(const QString& name, const QString& expected);
     Outcome dump(const QString& path);
-    Outcome grab(const QString& path);
+    Outcome grab(const QString& path, bool whole_window = false);
 
     Outcome fail(const QString& why);
     Outcome error(const QString& why);
