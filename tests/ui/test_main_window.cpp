@@ -41,8 +41,7 @@ TEST_F(WindowLayout, TopLevelControlsStandAtTheirTwipPlaces)
         {"Frame2", 7680, 3180, 1815, 735},   {"Frame9", 5400, 4020, 3975, 1275},
         {"Frame8", 5400, 5460, 1455, 555},   {"Frame7", 6960, 5460, 1455, 555},
         {"RUN_BUTTON", 8520, 5400, 855, 255}, {"STOP_BUTTON", 8520, 5760, 855, 255},
-        {"Frame11", 5040, 600, 3855, 2595},  {"List1", 1200, 1440, 3015, 840},
-        {"Command6", 2160, 2340, 1215, 495}, {"Frame12", 840, 840, 3135, 2595},
+        {"Frame11", 5040, 600, 3855, 2595},  {"Frame12", 840, 840, 3135, 2595},
         // The trace buttons, inside their frames.
         {"Command22", 120, 300, 630, 360}, {"Command30", 840, 300, 630, 360}, {"Command18", 1560, 300, 630, 360},
         {"Command29", 2280, 300, 630, 360}, {"Command5", 3000, 300, 630, 360}, {"Command23", 120, 300, 630, 360},
@@ -55,7 +54,16 @@ TEST_F(WindowLayout, TopLevelControlsStandAtTheirTwipPlaces)
         EXPECT_EQ(w->geometry(), QRect(p.left / 15, p.top / 15, p.width / 15, p.height / 15)) << p.name;
     }
     EXPECT_EQ(qobject_cast<QWidget*>(control("Label14"))->pos(), QPoint(360, 16));
-    EXPECT_EQ(qobject_cast<QWidget*>(control("Label20"))->pos(), QPoint(440, 8));
+    // Wider than the design, for the texts they show whole: "Today's Date"
+    // up to the date box, the help list's seven lines about the same centre
+    // with Test Port below them.
+    EXPECT_EQ(qobject_cast<QWidget*>(control("Label20"))->geometry(), QRect(424, 8, 79, 14));
+    const QRect help = qobject_cast<QWidget*>(control("List1"))->geometry();
+    EXPECT_EQ(help.topLeft().y(), 1440 / 15);
+    EXPECT_EQ(help.center().x(), QRect(1200 / 15, 1440 / 15, 3015 / 15, 840 / 15).center().x());
+    const QRect test_port = qobject_cast<QWidget*>(control("Command6"))->geometry();
+    EXPECT_EQ(test_port.size(), QSize(1215 / 15, 495 / 15));
+    EXPECT_GT(test_port.top(), help.bottom());
 }
 
 TEST_F(WindowLayout, CaptionsAndToolTipsAreThoseOfTheDesign)
