@@ -71,6 +71,9 @@ class StartedInstrument {
 public:
     StartedInstrument() : instrument_(simulated(), simulated_port(), host_, dialogs_)
     {
+        // Every instrument started on the same day and moment: the factory
+        // settings' date is the start's.
+        host_.date = 46000.5;
         instrument_.Form_Load(ktr::StartUp::fresh);
         host_.run_posted();
         *state_at_start_ = instrument_.state();

@@ -10,6 +10,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -63,6 +64,9 @@ public:
     virtual void show_recording_status(const RecordingStatus& /*status*/) {}
     // A sweep reached the live rows (after a running recording took it).
     virtual void after_sweep() {}
+    // The waterfall window shown or hidden, and its pane changed.
+    virtual void show_waterfall(bool /*shown*/) {}
+    virtual void waterfall_changed() {}
 };
 
 inline double Host::date_now() const
@@ -80,6 +84,8 @@ public:
     }
     void stop_tick() override { tick_running = false; }
     void post(std::function<void()> work) override { posted.push_back(std::move(work)); }
+    // The clock's date, unless `date` holds a fixed one.
+    double date_now() const override { return date ? *date : Host::date_now(); }
     // Runs the work put off so far, and what that puts off in turn.
     void run_posted()
     {
@@ -92,6 +98,7 @@ public:
 
     bool tick_running = false;
     int tick_ms = 0;
+    std::optional<double> date;
     std::vector<std::function<void()>> posted;
 };
 

@@ -96,8 +96,9 @@ TEST_F(WindowLayout, EveryTextFitsItsControl)
         ++checked;
         EXPECT_LE(width_needed(w), w->width()) << name_of(w) << " is cut at the right (" << width_needed(w) << " needed)";
         // A line of text, a pixel of its descent aside.
-        if (!qobject_cast<QAbstractButton*>(w) || qobject_cast<QRadioButton*>(w) || qobject_cast<QCheckBox*>(w))
+        if (!qobject_cast<QAbstractButton*>(w) || qobject_cast<QRadioButton*>(w) || qobject_cast<QCheckBox*>(w)) {
             EXPECT_LE(QFontMetrics(w->font()).height() - 1, w->height()) << name_of(w) << " is cut at the bottom";
+        }
     }
     EXPECT_GT(checked, 40) << "the window's texts were looked at";
 }
