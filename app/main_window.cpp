@@ -13,6 +13,7 @@
 #include "app/about_box.h"
 #include "app/display_surface.h"
 #include "app/preview_window.h"
+#include "app/waterfall_window.h"
 
 namespace ktr {
 
@@ -28,6 +29,11 @@ MainWindow::MainWindow(const CommandLine& options, std::unique_ptr<PortIo> port,
     binding_.set_window(this);
     build_client_area();
     build_menus();
+    waterfall_ = new WaterfallWindow(*instrument_, binding_, this);
+    // Its close box unticks the menu item, as the item itself would.
+    connect(waterfall_, &WaterfallWindow::closed, this, [this] {
+        if (instrument_->panel().checked(ctl::show_waterfall)) instrument_->panel().click(ctl::show_waterfall);
+    });
     if (options_.access == PortAccess::simulated) {
         // Seen at a glance: the sweeps on the display do not come from an analyzer.
         auto* badge = new QLabel(QStringLiteral(" Simulated adapter "), menuBar());
@@ -182,5 +188,21 @@ double MainWindow::screen_dpi() const
 }
 
 void MainWindow::after_sweep() { emit sweep_captured(); }
+
+void MainWindow::show_waterfall(bool shown)
+{
+    if (!shown) {
+        waterfall_->hide();
+        return;
+    }
+    if (!waterfall_->isVisible()) {
+        waterfall_->resize(waterfall_->sizeHint());
+        waterfall_->move(frameGeometry().topRight() + QPoint(8, 0));
+    }
+    waterfall_->show();
+    waterfall_->raise();
+}
+
+void MainWindow::waterfall_changed() { waterfall_->view()->update(); }
 
 }  // namespace ktr

@@ -42,6 +42,7 @@ class PreviewWindow;
 class StateCheckBox;
 class Swatch;
 class WrapButton;
+class WaterfallWindow;
 
 class MainWindow : public QMainWindow, private Host {
     Q_OBJECT
@@ -74,6 +75,7 @@ public:
     std::string display_csv() { return instrument_->display_csv(); }
     // The preview of a window picture while a picture command shows it.
     const PreviewWindow* preview() const { return Form2_; }
+    const WaterfallWindow* waterfall_window() const { return waterfall_; }
     bool program_ended() const { return instrument_->program_ended(); }
     void hold_run_loop(bool hold) { instrument_->hold_run_loop(hold); }
     // The whole window as the screen shows it (its own drawing where the
@@ -129,6 +131,8 @@ private:
     double screen_dpi() const override;
     void show_recording_status(const RecordingStatus& status) override;
     void after_sweep() override;
+    void show_waterfall(bool shown) override;
+    void waterfall_changed() override;
 
     CommandLine options_;
     CommonDialog common_dialog_;
@@ -137,6 +141,7 @@ private:
 
     // The preview of a window picture, while a picture command runs.
     PreviewWindow* Form2_ = nullptr;
+    WaterfallWindow* waterfall_ = nullptr;
     AboutBox* about_box_ = nullptr;
     QTimer* Timer1_ = nullptr;
     QLabel* record_status_ = nullptr;

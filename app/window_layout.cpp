@@ -509,6 +509,9 @@ void MainWindow::build_menus()
     item(overlays, ctl::remove_overlay, QStringLiteral("&Remove Overlay"));
     item(overlays, ctl::save_overlay, QStringLiteral("&Create Overlay"));
     item(overlays, ctl::set_colors, QStringLiteral("&Overlay Color"));
+    // The waterfall's window, beside this one.
+    overlays->addSeparator();
+    item(overlays, ctl::show_waterfall, QStringLiteral("&Waterfall"))->setCheckable(true);
 
     // The menu title itself is the command.
     auto* vert_offset = bar->addAction(QStringLiteral("&Positioning Controls"));

@@ -18,6 +18,7 @@ void Instrument::draw_traces()
     const RedrawReadings readings = read_redraw_settings(panel_, *state_);
     TracePass pass{TracePainter(pixel_buffer(canvas_.image()), polyline_.get()), false, std::nullopt};
     draw_trace_memories(*state_, pass);
+    draw_picked_sweep();
     if (pass.scale) canvas_.set_scale(*pass.scale);
     display_changed();
     if (pass.failed) return;

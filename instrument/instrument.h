@@ -26,9 +26,11 @@
 #include "adapter/sweep_recording.h"
 #include "display/raster_lines.h"
 #include "display/redraw.h"
+#include "display/waterfall.h"
 #include "instrument/dialogs.h"
 #include "instrument/display_canvas.h"
 #include "instrument/host.h"
+#include "output/waterfall_picture.h"
 #include "state/command_line.h"
 #include "state/instrument_state.h"
 #include "state/panel.h"
@@ -114,6 +116,21 @@ public:
     void Picture1_MouseDown(int button, int shift, double x, double y);
     void Picture1_MouseMove(int button, int shift, double x, double y);
     void Picture1_MouseUp(int button, int shift, double x, double y);
+
+    // The waterfall (waterfall_handlers.cpp): the pane as it is to be shown,
+    // the sweeps it was drawn from (newest first), the pane's size (the
+    // window's), a click on its row `row` from the top, and the level a byte
+    // value reads as in the display's unit.
+    const WaterfallPane& waterfall() const { return waterfall_pane_; }
+    const SweepHistory& waterfall_history() const { return waterfall_history_; }
+    void resize_waterfall(int width, int height);
+    void waterfall_MouseDown(int row);
+    double waterfall_level(int byte_value);
+    // The row picked while paused, if any (0 the newest).
+    std::optional<int> picked_sweep() const { return picked_sweep_; }
+    void show_waterfall_Click();
+    void waterfall_low_Change();
+    void waterfall_high_Change();
 
     // Start-up and the panels the window opens and closes (shell_handlers.cpp)
     void vert_offset_Click();
@@ -261,6 +278,12 @@ private:
     void give_back_name(const std::string& caption);
     void close_preview();
     bool print_page(const QImage& picture);
+    // The waterfall
+    void add_to_waterfall();
+    void redraw_waterfall();
+    bool waterfall_columns_follow();
+    void drop_picked_sweep();
+    void draw_picked_sweep();
     // Recording
     void record_captured_sweep();
     void show_recording_status();
@@ -324,6 +347,18 @@ private:
     std::optional<QImage> preview_;
 
     SetupRecord factory_setup_;
+
+    // The waterfall: the sweeps kept for it, its pane, the cells each column
+    // shows (for the geometry and sweep length they were worked out for),
+    // and the sweep picked in it while paused.
+    SweepHistory waterfall_history_;
+    WaterfallPane waterfall_pane_;
+    std::vector<ColumnCells> waterfall_cells_;
+    TraceGeometry waterfall_geometry_{};
+    long long waterfall_n_ = -1;
+    std::optional<int> picked_sweep_;
+    std::unique_ptr<IntRow> picked_row_;
+    std::vector<std::uint8_t> waterfall_scratch_;
 
     SweepRecorder recorder_;
     // Whether the last recording ended on a failed write (the status says so).

@@ -154,7 +154,10 @@ ScriptRunner::Outcome ScriptRunner::run_line(const QStringList& w)
     if (verb == QLatin1String("expect") && args == 2) return expect(w[1], w[2]);
     if (verb == QLatin1String("dump") && args == 1) return dump(w[1]);
     if (verb == QLatin1String("grab") && args == 1) return grab(w[1]);
-    if (verb == QLatin1String("grab") && args == 2 && w[2] == QLatin1String("window")) return grab(w[1], true);
+    if (verb == QLatin1String("grab") && args == 2 && w[2] == QLatin1String("window"))
+        return grab(w[1], GrabWhat::window);
+    if (verb == QLatin1String("grab") && args == 2 && w[2] == QLatin1String("waterfall"))
+        return grab(w[1], GrabWhat::waterfall);
     if (verb == QLatin1String("quit") && args == 0) return Outcome::quit;
     return error(QStringLiteral("cannot read \"%1\"").arg(w.join(QLatin1Char(' '))));
 }
@@ -356,6 +359,7 @@ std::optional<QString> ScriptRunner::read_value(const QString& name)
 {
     if (name == QLatin1String("caption")) return window_.windowTitle();
     if (name == QLatin1String("ended")) return window_.program_ended() ? QStringLiteral("-1") : QStringLiteral("0");
+    if (name == QLatin1String("waterfall_rows")) return QString::number(waterfall_rows_shown(window_));
     if (name.startsWith(QLatin1String("pixel(")) && name.endsWith(QLatin1Char(')'))) {
         // A pixel of the display's picture, as a colour 0x00BBGGRR in decimal.
         const QStringList at = name.mid(6, name.size() - 7).split(QLatin1Char(','));
@@ -394,11 +398,13 @@ ScriptRunner::Outcome ScriptRunner::dump(const QString& path)
     return Outcome::done;
 }
 
-ScriptRunner::Outcome ScriptRunner::grab(const QString& path, bool whole_window)
+ScriptRunner::Outcome ScriptRunner::grab(const QString& path, GrabWhat what)
 {
     const bool bmp = path.endsWith(QLatin1String(".bmp"), Qt::CaseInsensitive);
     // A BMP is written uncompressed, 24 bits a pixel.
-    const QImage shown = whole_window ? window_.window_image() : window_.display().image();
+    const QImage shown = what == GrabWhat::window      ? window_.window_image()
+                         : what == GrabWhat::waterfall ? window_.instrument().waterfall().picture()
+                                                       : window_.display().image();
     const QImage picture = shown.convertToFormat(bmp ? QImage::Format_RGB888 : QImage::Format_RGB32);
     if (!picture.save(path, bmp ? "BMP" : "PNG"))
         return error(QStringLiteral("cannot write %1").arg(path));

@@ -51,7 +51,8 @@ private:
     Outcome sweeps(const QStringList& words);
     Outcome expect(const QString& name, const QString& expected);
     Outcome dump(const QString& path);
-    Outcome grab(const QString& path, bool whole_window = false);
+    enum class GrabWhat { display, window, waterfall };
+    Outcome grab(const QString& path, GrabWhat what = GrabWhat::display);
 
     Outcome fail(const QString& why);
     Outcome error(const QString& why);

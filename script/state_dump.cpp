@@ -226,6 +226,7 @@ QJsonObject dump_window(MainWindow& window)
     }
     root[QStringLiteral("controls")] = controls;
     root[QStringLiteral("caption")] = window.windowTitle();
+    root[QStringLiteral("waterfall_rows")] = waterfall_rows_shown(window);
 
     QJsonArray dialogs;
     for (const auto& d : window.common_dialog().history()) {
@@ -240,6 +241,12 @@ QJsonObject dump_window(MainWindow& window)
     }
     root[QStringLiteral("dialogs")] = dialogs;
     return root;
+}
+
+int waterfall_rows_shown(MainWindow& window)
+{
+    const Instrument& instrument = window.instrument();
+    return instrument.panel().checked(ctl::show_waterfall) ? instrument.waterfall().rows_filled() : 0;
 }
 
 }  // namespace ktr

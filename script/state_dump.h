@@ -34,4 +34,7 @@ bool control_accepts_input(const QObject* control);
 // Everything a script's dump writes.
 QJsonObject dump_window(MainWindow& window);
 
+// The rows of sweeps the waterfall shows: 0 while its window is closed.
+int waterfall_rows_shown(MainWindow& window);
+
 }  // namespace ktr

@@ -10,10 +10,13 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <span>
 
 #include "adapter/port_factory.h"
 #include "files/file_io.h"
+#include "display/waterfall.h"
 #include "instrument/instrument.h"
+#include "output/waterfall_picture.h"
 #include "traces/trace_memory.h"
 
 namespace ktr {
@@ -23,12 +26,25 @@ struct VerbArgs {
     std::vector<std::string> files;
     std::string output;  // -o: a file for one input, a folder for several
     int scale = 1;
+    int rows = 0;        // waterfall --rows: 0 for one row a sweep
+    bool annotate = false;
 };
 
 const char* usage =
     "usage: ktr58 info FILE...\n"
     "       ktr58 csv FILE... [-o OUT]\n"
-    "       ktr58 png FILE... [-o OUT] [--scale K]\n";
+    "       ktr58 png FILE... [-o OUT] [--scale K]\n"
+    "       ktr58 waterfall REC.ktrec... [-o OUT] [--rows N] [--annotate]\n";
+
+// A whole number from `lowest` to `highest` written alone.
+std::optional<int> whole_number(const std::string& value, int lowest, int highest)
+{
+    int k = 0;
+    const auto r = std::from_chars(value.data(), value.data() + value.size(), k);
+    if (value.empty() || r.ec != std::errc() || r.ptr != value.data() + value.size() || k < lowest || k > highest)
+        return std::nullopt;
+    return k;
+}
 
 std::optional<VerbArgs> parse_args(const std::string& verb, const std::vector<std::string>& args, std::string& error)
 {
@@ -52,6 +68,18 @@ std::optional<VerbArgs> parse_args(const std::string& verb, const std::vector<st
                 return std::nullopt;
             }
             v.scale = k;
+        } else if (a.rfind("--rows", 0) == 0 && verb == "waterfall") {
+            std::string value;
+            if (a == "--rows" && i + 1 < args.size()) value = args[++i];
+            else if (a.rfind("--rows=", 0) == 0) value = a.substr(7);
+            const auto rows = whole_number(value, 1, 1000000);
+            if (!rows) {
+                error = "--rows takes a whole number from 1 to 1000000";
+                return std::nullopt;
+            }
+            v.rows = *rows;
+        } else if (a == "--annotate" && verb == "waterfall") {
+            v.annotate = true;
         } else if (a.size() > 1 && a[0] == '-') {
             error = "unknown option " + a;
             return std::nullopt;
@@ -140,9 +168,42 @@ QByteArray png_bytes(const QImage& picture)
 // but for the working folder's defaults file and the port, which it neither
 // reads nor tests: what a verb prints and writes depends on the file alone.
 // False with `problem` set.
+// A recording as a waterfall picture: one column per cell of its longest
+// sweep, one row a sweep (or --rows rows, each the highest of the sweeps it
+// covers), the oldest on top. A damaged recording gives the picture of its
+// whole sweeps, and `problem` says where the damage is (false then too).
+bool run_waterfall(const VerbArgs& v, const std::string& file, const std::string& output, std::string& problem)
+{
+    std::string error;
+    const auto recording = read_recording(file, error);
+    if (!recording) {
+        problem = error;
+        return false;
+    }
+    std::vector<std::span<const std::uint8_t>> sweeps;
+    sweeps.reserve(recording->sweeps.size());
+    for (const RecordedSweep& s : recording->sweeps) sweeps.emplace_back(s.bytes);
+    const FoldedSweeps folded = fold_sweeps(sweeps, v.rows);
+    QImage picture = waterfall_picture(folded);
+    if (v.annotate) {
+        std::vector<double> times;
+        const double first = static_cast<double>(recording->sweeps.front().offset_us);
+        for (int k : folded.first_sweep)
+            times.push_back((static_cast<double>(recording->sweeps[static_cast<std::size_t>(k)].offset_us) - first) / 1e6);
+        picture = annotated_waterfall(picture, times);
+    }
+    if (!write_output(output, png_bytes(picture), problem)) return false;
+    if (!recording->damage.empty()) {
+        problem = recording_damage_text(file, *recording) + " The picture shows the whole sweeps before it.";
+        return false;
+    }
+    return true;
+}
+
 bool run_one(const std::string& verb, const VerbArgs& v, const std::string& file, const std::string& output,
              std::FILE* out, std::string& problem)
 {
+    if (verb == "waterfall") return run_waterfall(v, file, output, problem);
     CommandLine options;
     options.access = PortAccess::simulated;
     std::string port_error;
@@ -176,7 +237,7 @@ bool run_one(const std::string& verb, const VerbArgs& v, const std::string& file
 
 bool is_file_verb(const std::string& verb)
 {
-    return verb == "info" || verb == "csv" || verb == "png";
+    return verb == "info" || verb == "csv" || verb == "png" || verb == "waterfall";
 }
 
 int run_file_verb_in_app(const std::string& verb, const std::vector<std::string>& args, std::FILE* out,

@@ -215,7 +215,13 @@ enum class ControlKind : std::uint8_t {
     X(Explain,           "Explain",           menu_item, 0, 0, 0, 0) \
     X(markers_menu,      "markers_menu",      menu,      0, 0, 0, 0) \
     X(marker_to_peak,    "marker_to_peak",    menu_item, 0, 0, 0, 0) \
-    X(marker_to_next_peak, "marker_to_next_peak", menu_item, 0, 0, 0, 0)
+    X(marker_to_next_peak, "marker_to_next_peak", menu_item, 0, 0, 0, 0) \
+    /* The waterfall window: its menu item, the colour map's bounds and the */ \
+    /* capture time of the sweep picked in it */ \
+    X(show_waterfall,    "show_waterfall",    menu_item, 0, 0, 0, 0) \
+    X(waterfall_low,     "waterfall_low",     scroll,    0, 255, 1, 16) \
+    X(waterfall_high,    "waterfall_high",    scroll,    0, 255, 1, 16) \
+    X(waterfall_time,    "waterfall_time",    label,     0, 0, 0, 0)
 // clang-format on
 
 // A control's place in the list.

@@ -31,6 +31,8 @@ Panel::Panel()
         if (c.kind == ControlKind::scroll) at(c.id).value = c.minimum();
     // The horizontal gain term is 0 until its bar first moves; the bar shows as much.
     at(ctl::VScroll4).value = 0;
+    // The waterfall's colours span every byte value.
+    at(ctl::waterfall_high).value = 255;
     for (ControlId hidden : {ctl::List1, ctl::Command6, ctl::Frame11, ctl::record_status}) at(hidden).visible = false;
     at(ctl::stop_recording).enabled = false;
     // A timer is enabled while it runs.

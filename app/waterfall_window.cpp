@@ -1,0 +1,158 @@
+#include "app/waterfall_window.h"
+
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+
+#include "app/panel_binding.h"
+#include "instrument/instrument.h"
+#include "output/waterfall_picture.h"
+#include "state/number_masks.h"
+
+namespace ktr {
+namespace {
+
+constexpr int margin = 6;
+constexpr int scale_bar_width = 14;
+
+QString seconds_text(double s)
+{
+    return QString::number(s, 'f', s < 10 ? 1 : 0) + QStringLiteral(" s");
+}
+
+}  // namespace
+
+WaterfallView::WaterfallView(Instrument& instrument, QWidget* parent) : QWidget(parent), instrument_(instrument)
+{
+    setObjectName(QStringLiteral("waterfall_pane"));
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setMinimumSize(160, 80);
+    setToolTip(QStringLiteral("The newest sweep on top. Click a row while paused to see that sweep on the display."));
+}
+
+int WaterfallView::left_margin() const
+{
+    return fontMetrics().horizontalAdvance(QStringLiteral("-000.0 s")) + margin + 4;
+}
+
+int WaterfallView::right_margin() const
+{
+    return margin + scale_bar_width + 6 + fontMetrics().horizontalAdvance(QStringLiteral("-100.0 dBmv")) + margin;
+}
+
+QRect WaterfallView::pane_rect() const
+{
+    const int top = fontMetrics().height() / 2 + margin;
+    return QRect(left_margin(), top, std::max(16, width() - left_margin() - right_margin()),
+                 std::max(16, height() - top - margin - fontMetrics().height() / 2));
+}
+
+QSize WaterfallView::sizeHint() const
+{
+    // A pane of 500 by 256 at first.
+    const int top = fontMetrics().height() / 2 + margin;
+    return {500 + left_margin() + right_margin(), 256 + 2 * top};
+}
+
+void WaterfallView::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    const QRect pane = pane_rect();
+    instrument_.resize_waterfall(pane.width(), pane.height());
+}
+
+void WaterfallView::mousePressEvent(QMouseEvent* event)
+{
+    const QRect pane = pane_rect();
+    const QPoint at = event->position().toPoint();
+    if (event->button() == Qt::LeftButton && pane.contains(at)) instrument_.waterfall_MouseDown(at.y() - pane.top());
+}
+
+void WaterfallView::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.fillRect(rect(), palette().window());
+    const QRect pane = pane_rect();
+    const WaterfallPane& w = instrument_.waterfall();
+    p.fillRect(pane, Qt::black);
+    if (w.width() > 0) w.paint(p, pane.topLeft());
+    p.setPen(palette().windowText().color());
+    p.drawRect(pane.adjusted(-1, -1, 0, 0));
+
+    // Time down the left: how long before the newest sweep each row's came.
+    const SweepHistory& history = instrument_.waterfall_history();
+    const int rows = std::min({history.size(), w.rows_filled(), pane.height()});
+    const QFontMetrics fm = fontMetrics();
+    const int spacing = fm.height() * 3;
+    for (int row = 0; row < rows; row += spacing) {
+        const double age = history.time(0) - history.time(row);
+        const int y = pane.top() + row;
+        p.drawLine(pane.left() - 4, y, pane.left() - 2, y);
+        p.drawText(QRect(0, y - fm.height() / 2, pane.left() - 6, fm.height()), Qt::AlignRight | Qt::AlignVCenter,
+                   row == 0 ? QStringLiteral("0 s") : QStringLiteral("-") + seconds_text(age));
+    }
+
+    // The colour scale with the levels its bounds read in the display's unit.
+    const int low = instrument_.panel().value(ctl::waterfall_low);
+    const int high = instrument_.panel().value(ctl::waterfall_high);
+    const std::string unit = instrument_.state().unit_suffix.to_text();
+    std::vector<std::pair<int, std::string>> labels;
+    for (int i = 0; i <= 4; ++i) {
+        const int v = low + (high - low) * i / 4;
+        labels.emplace_back(v, format_mask(instrument_.waterfall_level(v), mask_level) + unit);
+    }
+    // The bar's ends are the bounds: from low at the bottom to high at the top.
+    const QRect bar(pane.right() + margin + 1, pane.top(), scale_bar_width, pane.height());
+    std::vector<std::pair<int, std::string>> placed;
+    for (const auto& [v, text] : labels) {
+        const int at = high == low ? 255 : (v - low) * 255 / (high - low);
+        placed.emplace_back(at, text);
+    }
+    paint_colour_scale(p, bar, 0, 255, placed);
+}
+
+WaterfallWindow::WaterfallWindow(Instrument& instrument, PanelBinding& binding, QWidget* parent)
+    : QWidget(parent, Qt::Window)
+{
+    setObjectName(QStringLiteral("waterfall_window"));
+    setWindowTitle(QStringLiteral("Waterfall"));
+    auto* layout = new QVBoxLayout(this);
+    view_ = new WaterfallView(instrument, this);
+    layout->addWidget(view_, 1);
+
+    auto* bounds = new QGridLayout;
+    const auto bound_bar = [&](ControlId id, const QString& caption, int row, const QString& tip) {
+        auto* label = new QLabel(caption, this);
+        auto* bar = new QScrollBar(Qt::Horizontal, this);
+        bar->setRange(0, 255);
+        bar->setSingleStep(1);
+        bar->setPageStep(16);
+        bar->setToolTip(tip);
+        binding.add(id, bar);
+        bounds->addWidget(label, row, 0);
+        bounds->addWidget(bar, row, 1);
+    };
+    bound_bar(ctl::waterfall_low, QStringLiteral("Colours from"), 0,
+              QStringLiteral("The sample value that takes the map's first colour, and every value below it"));
+    bound_bar(ctl::waterfall_high, QStringLiteral("to"), 1,
+              QStringLiteral("The sample value that takes the map's last colour, and every value above it"));
+    layout->addLayout(bounds);
+    auto* time = new QLabel(this);
+    binding.add(ctl::waterfall_time, time);
+    layout->addWidget(time);
+}
+
+void WaterfallWindow::closeEvent(QCloseEvent* event)
+{
+    event->accept();
+    emit closed();
+}
+
+}  // namespace ktr

@@ -1,0 +1,165 @@
+// The waterfall: every sweep captured while it is shown becomes its top row;
+// a click on a row while paused shows that sweep on the display.
+
+#include <QString>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "display/sample_readout.h"
+#include "instrument/instrument.h"
+#include "settings/reference_level.h"
+
+namespace ktr {
+namespace {
+
+// The size the pane has until its window says otherwise.
+constexpr int first_pane_width = 500;
+constexpr int first_pane_height = 256;
+// The sweep picked in the waterfall, on the display.
+constexpr std::int32_t picked_sweep_rgb = 0x00008000;  // green
+
+// Seconds of the day of a time in seconds, as "14:03:27.25".
+std::string time_of_day(double seconds)
+{
+    const double in_day = std::fmod(std::max(0.0, seconds), 86400.0);
+    const int h = static_cast<int>(in_day / 3600);
+    const int m = static_cast<int>(std::fmod(in_day, 3600.0) / 60);
+    const double s = std::fmod(in_day, 60.0);
+    char text[32];
+    std::snprintf(text, sizeof text, "%02d:%02d:%05.2f", h, m, s);
+    return text;
+}
+
+}  // namespace
+
+void Instrument::show_waterfall_Click()
+{
+    const bool shown = !panel_.checked(ctl::show_waterfall);
+    panel_.set_checked(ctl::show_waterfall, shown);
+    if (shown && waterfall_history_.capacity() == 0) {
+        waterfall_history_.reset(first_pane_height, VariantRow::size);
+        waterfall_pane_.resize(first_pane_width, first_pane_height);
+        waterfall_n_ = -1;
+    }
+    host_.show_waterfall(shown);
+}
+
+void Instrument::waterfall_low_Change() { redraw_waterfall(); }
+void Instrument::waterfall_high_Change() { redraw_waterfall(); }
+
+void Instrument::resize_waterfall(int width, int height)
+{
+    width = std::max(16, width);
+    height = std::max(16, height);
+    if (width == waterfall_pane_.width() && height == waterfall_pane_.height()) return;
+    // A taller pane keeps every sweep it had and has room for more.
+    if (height > waterfall_history_.capacity()) {
+        SweepHistory grown;
+        grown.reset(height, VariantRow::size);
+        for (int k = waterfall_history_.size() - 1; k >= 0; --k)
+            grown.add(waterfall_history_.sweep(k), waterfall_history_.time(k));
+        waterfall_history_ = std::move(grown);
+    }
+    waterfall_pane_.resize(width, height);
+    waterfall_n_ = -1;
+    redraw_waterfall();
+}
+
+// The cells of the columns follow the traces' geometry and the sweep
+// length; true when they had to be worked out again (every row then is).
+bool Instrument::waterfall_columns_follow()
+{
+    const TraceGeometry g = trace_geometry(*state_);
+    const long long n = std::max<long long>(0, std::llround(state_->sweep_len.number())) + 1;
+    if (n == waterfall_n_ && g.h_gain == waterfall_geometry_.h_gain && g.h_offset == waterfall_geometry_.h_offset &&
+        static_cast<int>(waterfall_cells_.size()) == waterfall_pane_.width())
+        return false;
+    waterfall_geometry_ = g;
+    waterfall_n_ = n;
+    waterfall_columns(waterfall_pane_.width(), n, g, waterfall_cells_);
+    return true;
+}
+
+// Every row again, from the sweeps kept: a new size, new bounds, a new
+// geometry.
+void Instrument::redraw_waterfall()
+{
+    if (waterfall_pane_.width() <= 0) return;
+    waterfall_columns_follow();
+    waterfall_pane_.clear();
+    const int low = panel_.value(ctl::waterfall_low);
+    const int high = panel_.value(ctl::waterfall_high);
+    const int rows = std::min(waterfall_history_.size(), waterfall_pane_.height());
+    for (int k = rows - 1; k >= 0; --k)
+        waterfall_row(waterfall_history_.sweep(k), waterfall_cells_, low, high, waterfall_pane_.push_row());
+    host_.waterfall_changed();
+}
+
+// The sweep just captured, on top: one row is drawn.
+void Instrument::add_to_waterfall()
+{
+    if (!panel_.checked(ctl::show_waterfall) || waterfall_pane_.width() <= 0) return;
+    const auto& s = *state_;
+    const int n = std::clamp<int>(s.n, 0, VariantRow::size);
+    waterfall_scratch_.resize(VariantRow::size);
+    for (int i = 0; i < n; ++i)
+        waterfall_scratch_[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(s.sweep_raw[i].number());
+    waterfall_history_.add(std::span<const std::uint8_t>(waterfall_scratch_.data(), static_cast<std::size_t>(n)),
+                           host_.date_now() * 86400.0);
+    if (waterfall_columns_follow()) {
+        redraw_waterfall();
+        return;
+    }
+    waterfall_row(waterfall_history_.sweep(0), waterfall_cells_, panel_.value(ctl::waterfall_low),
+                  panel_.value(ctl::waterfall_high), waterfall_pane_.push_row());
+    host_.waterfall_changed();
+}
+
+// While paused, a row shows its sweep on the display, green over the traces,
+// and its capture time, until RUN or another click.
+void Instrument::waterfall_MouseDown(int row)
+{
+    if (state_->running.number() != 0) return;
+    if (row < 0 || row >= std::min(waterfall_history_.size(), waterfall_pane_.height())) return;
+    picked_sweep_ = row;
+    const auto sweep = waterfall_history_.sweep(row);
+    if (!picked_row_) picked_row_ = std::make_unique<IntRow>();
+    std::fill(picked_row_->cells.begin(), picked_row_->cells.end(), std::int16_t{0});
+    for (std::size_t i = 0; i < sweep.size(); ++i) (*picked_row_)[static_cast<int>(i)] = sweep[i];
+    const double age = waterfall_history_.time(0) - waterfall_history_.time(row);
+    char before[48];
+    std::snprintf(before, sizeof before, "%.1f s before the newest", age);
+    panel_.set_text(ctl::waterfall_time,
+                    "Sweep of " + time_of_day(waterfall_history_.time(row)) + ", " + before + " (green on the display)");
+    step_program();
+}
+
+void Instrument::drop_picked_sweep()
+{
+    if (!picked_sweep_) return;
+    picked_sweep_.reset();
+    panel_.set_text(ctl::waterfall_time, "");
+}
+
+// After the traces: the picked sweep with the traces' geometry.
+void Instrument::draw_picked_sweep()
+{
+    if (!picked_sweep_ || !picked_row_) return;
+    const int count = static_cast<int>(waterfall_history_.sweep(*picked_sweep_).size());
+    if (count <= 0) return;
+    TraceGeometry g = trace_geometry(*state_);
+    TracePainter painter(pixel_buffer(canvas_.image()), polyline_.get());
+    painter.draw(*picked_row_, std::max<long long>(waterfall_n_, count - 1), g, picked_sweep_rgb);
+}
+
+double Instrument::waterfall_level(int byte_value)
+{
+    const TraceGeometry g = trace_geometry(*state_);
+    const long long n = std::max<long long>(1, std::llround(state_->sweep_len.number()));
+    const RedrawReadings r = read_redraw_settings(panel_, *state_);
+    return read_point(sample_point(n, g, 0, byte_value), r, reference_level(panel_), g.h_offset).level;
+}
+
+}  // namespace ktr

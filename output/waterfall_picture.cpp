@@ -1,0 +1,160 @@
+#include "output/waterfall_picture.h"
+
+#include <QFont>
+#include <QFontMetrics>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace ktr {
+
+void WaterfallPane::resize(int width, int height)
+{
+    ring_ = QImage(std::max(1, width), std::max(1, height), QImage::Format_RGB32);
+    clear();
+}
+
+void WaterfallPane::clear()
+{
+    ring_.fill(waterfall_empty);
+    head_ = 0;
+    filled_ = 0;
+}
+
+std::uint32_t* WaterfallPane::push_row()
+{
+    head_ = (head_ + ring_.height() - 1) % ring_.height();
+    filled_ = std::min(filled_ + 1, ring_.height());
+    return reinterpret_cast<std::uint32_t*>(ring_.scanLine(head_));
+}
+
+std::uint32_t* WaterfallPane::row(int k)
+{
+    return reinterpret_cast<std::uint32_t*>(ring_.scanLine((head_ + k) % ring_.height()));
+}
+
+void WaterfallPane::paint(QPainter& painter, const QPoint& at) const
+{
+    const int upper = ring_.height() - head_;
+    painter.drawImage(at, ring_, QRect(0, head_, ring_.width(), upper));
+    if (head_ > 0) painter.drawImage(at + QPoint(0, upper), ring_, QRect(0, 0, ring_.width(), head_));
+}
+
+QImage WaterfallPane::picture() const
+{
+    QImage out(ring_.size(), QImage::Format_RGB32);
+    QPainter p(&out);
+    paint(p, QPoint(0, 0));
+    return out;
+}
+
+QImage waterfall_picture(const FoldedSweeps& folded)
+{
+    QImage out(std::max(1, folded.width), std::max(1, folded.rows), QImage::Format_RGB32);
+    out.fill(waterfall_empty);
+    for (int r = 0; r < folded.rows; ++r) {
+        auto* line = reinterpret_cast<std::uint32_t*>(out.scanLine(r));
+        const std::int16_t* levels = folded.levels.data() + static_cast<std::size_t>(r) * folded.width;
+        for (int c = 0; c < folded.width; ++c)
+            line[c] = levels[c] < 0 ? waterfall_empty : waterfall_colour(levels[c], 0, 255);
+    }
+    return out;
+}
+
+namespace {
+
+QFont axis_font()
+{
+    QFont f(QStringLiteral("DejaVu Sans"));
+    f.setPixelSize(10);
+    return f;
+}
+
+// A step of 1, 2 or 5 times a power of ten that puts about `wanted` steps
+// into `extent`.
+double nice_step(double extent, int wanted)
+{
+    if (!(extent > 0)) return 1;
+    const double raw = extent / wanted;
+    const double power = std::pow(10.0, std::floor(std::log10(raw)));
+    for (double m : {1.0, 2.0, 5.0})
+        if (m * power >= raw) return m * power;
+    return 10 * power;
+}
+
+QString number(double v)
+{
+    return QString::number(v, 'g', 6);
+}
+
+}  // namespace
+
+void paint_colour_scale(QPainter& painter, const QRect& bar, int low, int high,
+                        const std::vector<std::pair<int, std::string>>& labels)
+{
+    for (int y = 0; y < bar.height(); ++y) {
+        const int value = 255 - (bar.height() > 1 ? y * 255 / (bar.height() - 1) : 0);
+        painter.setPen(QColor::fromRgb(waterfall_colour(value, low, high)));
+        painter.drawLine(bar.left(), bar.top() + y, bar.right(), bar.top() + y);
+    }
+    painter.setPen(Qt::black);
+    painter.drawRect(bar.adjusted(0, 0, -1, -1));
+    const QFontMetrics fm(painter.font());
+    for (const auto& [value, text] : labels) {
+        const int y = bar.top() + (255 - value) * (bar.height() - 1) / 255;
+        painter.drawLine(bar.right() + 1, y, bar.right() + 4, y);
+        const int top = std::clamp(y - fm.height() / 2, bar.top() - fm.height() / 2, bar.bottom() - fm.height() / 2);
+        painter.drawText(QPoint(bar.right() + 6, top + fm.ascent()), QString::fromStdString(text));
+    }
+}
+
+QImage annotated_waterfall(const QImage& plain, const std::vector<double>& row_times_s)
+{
+    const QFont font = axis_font();
+    const QFontMetrics fm(font);
+    const int left = fm.horizontalAdvance(QStringLiteral("00000.0 s")) + 10;
+    const int top = fm.height() + 6;
+    const int bottom = fm.height() * 2 + 10;
+    const int right = 16 + 8 + fm.horizontalAdvance(QStringLiteral("255")) + 12;
+    QImage out(plain.width() + left + right, std::max(plain.height(), 64) + top + bottom, QImage::Format_RGB32);
+    out.fill(Qt::white);
+    QPainter p(&out);
+    p.setFont(font);
+    p.drawImage(QPoint(left, top), plain);
+    p.setPen(Qt::black);
+    p.drawRect(QRect(left - 1, top - 1, plain.width() + 1, plain.height() + 1));
+    p.drawText(QRect(0, 0, out.width(), top - 2), Qt::AlignCenter, QStringLiteral("time down, seconds from the first sweep"));
+
+    // Time down the left, at round steps.
+    if (!row_times_s.empty()) {
+        const double last = row_times_s.back();
+        const double step = nice_step(last, std::max(1, plain.height() / (fm.height() * 3)));
+        std::size_t r = 0;
+        for (double t = 0; t <= last + 1e-9; t += step) {
+            while (r + 1 < row_times_s.size() && row_times_s[r] < t - 1e-9) ++r;
+            const int y = top + static_cast<int>(r);
+            p.drawLine(left - 5, y, left - 2, y);
+            p.drawText(QRect(0, y - fm.height() / 2, left - 7, fm.height()), Qt::AlignRight | Qt::AlignVCenter,
+                       number(t) + QStringLiteral(" s"));
+            if (r + 1 >= row_times_s.size()) break;
+        }
+    }
+    // Cell positions along the bottom.
+    const int axis_y = top + plain.height() + 1;
+    const double step = nice_step(plain.width(), std::max(1, plain.width() / (fm.horizontalAdvance(QStringLiteral("00000")) * 2)));
+    for (double x = 0; x < plain.width(); x += step) {
+        const int px = left + static_cast<int>(x);
+        p.drawLine(px, axis_y, px, axis_y + 3);
+        const QString t = number(x);
+        p.drawText(QPoint(px - fm.horizontalAdvance(t) / 2, axis_y + 4 + fm.ascent()), t);
+    }
+    p.drawText(QRect(left, axis_y + 4 + fm.height(), plain.width(), fm.height() + 4), Qt::AlignCenter,
+               QStringLiteral("sample position in the sweep"));
+    // The colour scale over the byte values.
+    const QRect bar(left + plain.width() + 8, top, 16, std::max(plain.height(), 64));
+    paint_colour_scale(p, bar, 0, 255, {{0, "0"}, {64, "64"}, {128, "128"}, {192, "192"}, {255, "255"}});
+    return out;
+}
+
+}  // namespace ktr

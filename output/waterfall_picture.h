@@ -1,0 +1,57 @@
+// The waterfall's pictures: the live pane, where a new sweep costs one row
+// of pixels, and the picture of a whole recording, plain or with its axes.
+#pragma once
+
+#include <QImage>
+#include <QPainter>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "display/waterfall.h"
+
+namespace ktr {
+
+// The live pane: a ring of rows in one picture. A new sweep is written over
+// the oldest row and becomes the top; nothing else moves until the pane is
+// shown, which puts the two parts of the ring one above the other.
+class WaterfallPane {
+public:
+    // Empties the pane (every pixel waterfall_empty) at its new size.
+    void resize(int width, int height);
+    void clear();
+    int width() const { return ring_.width(); }
+    int height() const { return ring_.height(); }
+    // The rows that hold a sweep, at most the height.
+    int rows_filled() const { return filled_; }
+    // The pixels of the new top row, width() of them, to be written now.
+    std::uint32_t* push_row();
+    // The pixels of row k from the top (0 the newest), to be written over.
+    std::uint32_t* row(int k);
+    // Newest row at `at`, the older ones below it.
+    void paint(QPainter& painter, const QPoint& at) const;
+    // The pane as shown.
+    QImage picture() const;
+
+private:
+    QImage ring_;
+    int head_ = 0;  // the ring row shown on top
+    int filled_ = 0;
+};
+
+// Folded sweeps as a picture: one pixel a column and a row, in the colour
+// map over 0 to 255, black where no sweep reached.
+QImage waterfall_picture(const FoldedSweeps& folded);
+
+// The picture with its axes around it: down the left the time of each row
+// (seconds from the first sweep, `row_times_s` one a row), along the bottom
+// the cell positions, on the right the colour scale with byte values.
+QImage annotated_waterfall(const QImage& plain, const std::vector<double>& row_times_s);
+
+// A colour scale for the map between `low` and `high`, `height` pixels high,
+// the high end on top, with the texts `labels` (value, text) beside it.
+void paint_colour_scale(QPainter& painter, const QRect& bar, int low, int high,
+                        const std::vector<std::pair<int, std::string>>& labels);
+
+}  // namespace ktr
