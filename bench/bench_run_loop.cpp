@@ -28,7 +28,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-void run_loop_passes(benchmark::State& state, bool charged)
+void run_loop_passes(benchmark::State& state, bool charged, bool waterfall = false)
 {
     QTemporaryDir folder;
     QDir::setCurrent(folder.path());
@@ -46,6 +46,8 @@ void run_loop_passes(benchmark::State& state, bool charged)
     window.Form_Load();
     auto* run = qobject_cast<QAbstractButton*>(ktr::find_control(window, QStringLiteral("RUN_BUTTON")));
     auto* pause = qobject_cast<QAbstractButton*>(ktr::find_control(window, QStringLiteral("STOP_BUTTON")));
+    // The waterfall's window open beside it: every sweep a row.
+    if (waterfall) qobject_cast<QAction*>(ktr::find_control(window, QStringLiteral("show_waterfall")))->trigger();
 
     double passes = 0, seconds = 0, bus_seconds = 0;
     for (auto _ : state) {
@@ -68,6 +70,8 @@ void run_loop_passes(benchmark::State& state, bool charged)
 
 void BM_RunLoopUnpaced(benchmark::State& state) { run_loop_passes(state, false); }
 void BM_RunLoopOnABusOf1usPerOperation(benchmark::State& state) { run_loop_passes(state, true); }
+// The same with the waterfall's window open: each pass also draws a row.
+void BM_RunLoopUnpacedWithTheWaterfall(benchmark::State& state) { run_loop_passes(state, false, true); }
 
 // A started, paused window with trace A in MAX HOLD, trace B in MIN HOLD and
 // the raw sweep over 500 cells, as the redraw benchmarks draw it.
@@ -173,6 +177,7 @@ BENCHMARK(BM_BitmapExport)->Unit(benchmark::kMillisecond);
 
 BENCHMARK(BM_RunLoopUnpaced)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 BENCHMARK(BM_RunLoopOnABusOf1usPerOperation)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_RunLoopUnpacedWithTheWaterfall)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
 }  // namespace
 

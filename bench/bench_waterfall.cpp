@@ -1,0 +1,93 @@
+// The waterfall's costs: one sweep made a row of the live pane (kept,
+// mapped onto the pane's columns, coloured and written over the oldest
+// row), showing the pane, and a long recording folded into a screen's rows.
+#include <benchmark/benchmark.h>
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+
+#include <cstdint>
+#include <random>
+#include <span>
+#include <vector>
+
+#include "display/waterfall.h"
+#include "output/waterfall_picture.h"
+
+namespace {
+
+std::vector<std::uint8_t> noisy_sweep(int n, unsigned seed)
+{
+    std::mt19937 random(seed);
+    std::uniform_int_distribution<int> level(20, 60);
+    std::vector<std::uint8_t> s(static_cast<std::size_t>(n));
+    for (auto& b : s) b = static_cast<std::uint8_t>(level(random));
+    s[static_cast<std::size_t>(n / 3)] = 220;
+    return s;
+}
+
+// What the instrument does for each sweep captured with the waterfall open:
+// the sweep into the history, one row of the 500-column pane.
+void BM_WaterfallRow(benchmark::State& state)
+{
+    const int n = static_cast<int>(state.range(0));
+    ktr::SweepHistory history;
+    history.reset(256, 20001);
+    ktr::WaterfallPane pane;
+    pane.resize(500, 256);
+    std::vector<ktr::ColumnCells> columns;
+    ktr::TraceGeometry g;
+    g.h_gain = n / 25;
+    ktr::waterfall_columns(pane.width(), n, g, columns);
+    const auto sweep = noisy_sweep(n, 1);
+    double t = 0;
+    for (auto _ : state) {
+        history.add(sweep, t += 0.05);
+        ktr::waterfall_row(history.sweep(0), columns, 0, 255, pane.push_row());
+        benchmark::ClobberMemory();
+    }
+    state.SetLabel(std::to_string(n) + " cells onto 500 columns");
+}
+BENCHMARK(BM_WaterfallRow)->Arg(500)->Arg(20000)->Unit(benchmark::kMicrosecond);
+
+// Showing the pane: its two parts one above the other, as the window paints it.
+void BM_WaterfallShowPane(benchmark::State& state)
+{
+    ktr::WaterfallPane pane;
+    pane.resize(500, 256);
+    for (int k = 0; k < 300; ++k) pane.push_row();
+    QImage target(500, 256, QImage::Format_RGB32);
+    for (auto _ : state) {
+        QPainter p(&target);
+        pane.paint(p, QPoint(0, 0));
+    }
+}
+BENCHMARK(BM_WaterfallShowPane)->Unit(benchmark::kMicrosecond);
+
+// An hour of 500-cell sweeps at 5 a second folded into 256 rows, and its
+// picture.
+void BM_WaterfallFoldAnHour(benchmark::State& state)
+{
+    std::vector<std::vector<std::uint8_t>> sweeps;
+    for (int k = 0; k < 18000; ++k) sweeps.push_back(noisy_sweep(500, static_cast<unsigned>(k % 64)));
+    const std::vector<std::span<const std::uint8_t>> views(sweeps.begin(), sweeps.end());
+    for (auto _ : state) {
+        const ktr::FoldedSweeps folded = ktr::fold_sweeps(views, 256);
+        benchmark::DoNotOptimize(ktr::waterfall_picture(folded));
+    }
+    state.SetLabel("18000 sweeps of 500 cells into 256 rows");
+}
+BENCHMARK(BM_WaterfallFoldAnHour)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
