@@ -97,8 +97,9 @@ int first_difference(const ktr::VariantRow& a, const ktr::VariantRow& b)
     return -1;
 }
 
-TEST_F(Recording, AReplayIntoMaxHoldEndsWithTheMemoriesOfTheLiveRun)
+TEST_F(Recording, AReplayIntoMaxHoldEndsWithTheMemoriesAndTheWaterfallOfTheLiveRun)
 {
+    click("show_waterfall");
     click("Command29");  // trace A MAX HOLD
     click("Command23");  // trace B CLEAR-WRITE
     answer(DialogKind::file, path("live.ktrec"));
@@ -135,6 +136,7 @@ TEST_F(Recording, AReplayIntoMaxHoldEndsWithTheMemoriesOfTheLiveRun)
     EXPECT_EQ(replay.form().text(ktr::ctl::Label15), "LDX-40 Detected");
     EXPECT_TRUE(replay.form().text(ktr::ctl::record_status).find("Replay: 0 of") != std::string::npos);
 
+    click_in(replay, "show_waterfall");
     click_in(replay, "Command29");
     click_in(replay, "Command23");
     click_in(replay, "RUN_BUTTON");
@@ -154,6 +156,9 @@ TEST_F(Recording, AReplayIntoMaxHoldEndsWithTheMemoriesOfTheLiveRun)
     EXPECT_EQ(played.stored_b_n, live.stored_b_n);
     EXPECT_EQ(played.sweep_len, live.sweep_len);
     EXPECT_EQ(first_difference(played.sweep_raw, live.sweep_raw), -1);
+    // The replay filled the waterfall as the live sweeps did, row for row.
+    EXPECT_EQ(replay.instrument().waterfall().rows_filled(), static_cast<int>(live_sweeps));
+    EXPECT_TRUE(replay.instrument().waterfall().picture() == window().instrument().waterfall().picture());
 }
 
 TEST_F(Recording, ADamagedRecordingReplaysTheWholeSweepsBeforeTheDamageAndSaysSo)
