@@ -75,7 +75,7 @@ public:
     std::string display_csv() { return instrument_->display_csv(); }
     // The preview of a window picture while a picture command shows it.
     const PreviewWindow* preview() const { return Form2_; }
-    const WaterfallWindow* waterfall_window() const { return waterfall_; }
+    WaterfallWindow* waterfall_window() const { return waterfall_; }
     bool program_ended() const { return instrument_->program_ended(); }
     void hold_run_loop(bool hold) { instrument_->hold_run_loop(hold); }
     // The whole window as the screen shows it (its own drawing where the

@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -86,17 +87,18 @@ void WaterfallView::paintEvent(QPaintEvent*)
     p.setPen(palette().windowText().color());
     p.drawRect(pane.adjusted(-1, -1, 0, 0));
 
-    // Time down the left: how long before the newest sweep each row's came.
+    // Time down the left: how long before now each row's sweep came.
     const SweepHistory& history = instrument_.waterfall_history();
+    const double now = instrument_.waterfall_now();
     const int rows = std::min({history.size(), w.rows_filled(), pane.height()});
     const QFontMetrics fm = fontMetrics();
     const int spacing = fm.height() * 3;
     for (int row = 0; row < rows; row += spacing) {
-        const double age = history.time(0) - history.time(row);
+        const double age = std::max(0.0, now - history.time(row));
         const int y = pane.top() + row;
         p.drawLine(pane.left() - 4, y, pane.left() - 2, y);
         p.drawText(QRect(0, y - fm.height() / 2, pane.left() - 6, fm.height()), Qt::AlignRight | Qt::AlignVCenter,
-                   row == 0 ? QStringLiteral("0 s") : QStringLiteral("-") + seconds_text(age));
+                   age < 0.05 ? QStringLiteral("0 s") : QStringLiteral("-") + seconds_text(age));
     }
 
     // The colour scale with the levels its bounds read in the display's unit.
@@ -143,10 +145,17 @@ WaterfallWindow::WaterfallWindow(Instrument& instrument, PanelBinding& binding, 
               QStringLiteral("The sample value that takes the map's first colour, and every value below it"));
     bound_bar(ctl::waterfall_high, QStringLiteral("to"), 1,
               QStringLiteral("The sample value that takes the map's last colour, and every value above it"));
+    bounds->setColumnStretch(1, 1);
     layout->addLayout(bounds);
     auto* time = new QLabel(this);
     binding.add(ctl::waterfall_time, time);
     layout->addWidget(time);
+    // While paused the times before now go on growing.
+    auto* clock = new QTimer(this);
+    connect(clock, &QTimer::timeout, this, [this] {
+        if (isVisible()) view_->update();
+    });
+    clock->start(1000);
 }
 
 void WaterfallWindow::closeEvent(QCloseEvent* event)

@@ -126,6 +126,8 @@ public:
     void resize_waterfall(int width, int height);
     void waterfall_MouseDown(int row);
     double waterfall_level(int byte_value);
+    // Now, on the clock of the sweeps' capture times (seconds).
+    double waterfall_now() const { return host_.date_now() * 86400.0; }
     // The row picked while paused, if any (0 the newest).
     std::optional<int> picked_sweep() const { return picked_sweep_; }
     void show_waterfall_Click();

@@ -20,6 +20,7 @@
 #include "app/event_pump.h"
 #include "app/dialog_service.h"
 #include "app/main_window.h"
+#include "app/waterfall_window.h"
 #include "script/state_dump.h"
 #include "app/display_surface.h"
 
@@ -158,6 +159,8 @@ ScriptRunner::Outcome ScriptRunner::run_line(const QStringList& w)
         return grab(w[1], GrabWhat::window);
     if (verb == QLatin1String("grab") && args == 2 && w[2] == QLatin1String("waterfall"))
         return grab(w[1], GrabWhat::waterfall);
+    if (verb == QLatin1String("grab") && args == 2 && w[2] == QLatin1String("waterfall_window"))
+        return grab(w[1], GrabWhat::waterfall_window);
     if (verb == QLatin1String("quit") && args == 0) return Outcome::quit;
     return error(QStringLiteral("cannot read \"%1\"").arg(w.join(QLatin1Char(' '))));
 }
@@ -404,7 +407,9 @@ ScriptRunner::Outcome ScriptRunner::grab(const QString& path, GrabWhat what)
     // A BMP is written uncompressed, 24 bits a pixel.
     const QImage shown = what == GrabWhat::window      ? window_.window_image()
                          : what == GrabWhat::waterfall ? window_.instrument().waterfall().picture()
-                                                       : window_.display().image();
+                         : what == GrabWhat::waterfall_window
+                             ? window_.waterfall_window()->grab().toImage()
+                             : window_.display().image();
     const QImage picture = shown.convertToFormat(bmp ? QImage::Format_RGB888 : QImage::Format_RGB32);
     if (!picture.save(path, bmp ? "BMP" : "PNG"))
         return error(QStringLiteral("cannot write %1").arg(path));

@@ -51,7 +51,7 @@ private:
     Outcome sweeps(const QStringList& words);
     Outcome expect(const QString& name, const QString& expected);
     Outcome dump(const QString& path);
-    enum class GrabWhat { display, window, waterfall };
+    enum class GrabWhat { display, window, waterfall, waterfall_window };
     Outcome grab(const QString& path, GrabWhat what = GrabWhat::display);
 
     Outcome fail(const QString& why);
