@@ -3,7 +3,6 @@
 // row), showing the pane, and a long recording folded into a screen's rows.
 #include <benchmark/benchmark.h>
 
-#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 
@@ -81,13 +80,3 @@ void BM_WaterfallFoldAnHour(benchmark::State& state)
 BENCHMARK(BM_WaterfallFoldAnHour)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
