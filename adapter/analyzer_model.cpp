@@ -1,6 +1,7 @@
 #include "adapter/analyzer_model.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace ktr {
@@ -19,13 +20,91 @@ std::uint64_t splitmix(std::uint64_t x)
     return x ^ (x >> 31);
 }
 
-// Uniform in (0, 1], repeatable for a seed and a position.
-double uniform(std::uint64_t seed, std::uint64_t position)
-{
-    return (static_cast<double>(splitmix(seed ^ splitmix(position)) >> 11) + 1.0) / 9007199254740992.0;
-}
+// The sweep's samples are worked out from tables, with no logarithm or
+// exponential per sample: such calls run many times slower after the
+// platform's painting has left the vector unit in its wide state, and the
+// loop would pay for the paint in every sweep.
 
 double power_of(double db) { return std::pow(10.0, db / 10.0); }
+
+// -ln(k / 4096) for k = 0..4096 (k = 0 is never looked up).
+constexpr int log_steps = 4096;
+const std::array<double, log_steps + 1>& minus_log_table()
+{
+    static const auto table = [] {
+        std::array<double, log_steps + 1> t{};
+        for (int k = 1; k <= log_steps; ++k) t[static_cast<std::size_t>(k)] = -std::log(k / double(log_steps));
+        return t;
+    }();
+    return table;
+}
+
+// Exponentially distributed with mean 1, repeatable for a seed and a
+// position: -ln u of a uniform u in (0, 1] of 53 bits, from the table with
+// the steps between its entries taken as straight, and 12 bits at a time
+// for the smallest u (each adding 12 ln 2).
+double exponential_noise(std::uint64_t seed, std::uint64_t position)
+{
+    constexpr int fraction_bits = 41;  // 53 bits in all: 12 for the table, 41 between its entries
+    constexpr std::uint64_t one = std::uint64_t{1} << 53;
+    std::uint64_t v = (splitmix(seed ^ splitmix(position)) >> 11) + 1;  // u = v / 2^53, in (0, 1]
+    if (v >= one) return 0.0;
+    const auto& table = minus_log_table();
+    double sum = 0.0;
+    while (v < (std::uint64_t{1} << fraction_bits)) {
+        sum += 12 * 0.69314718055994530942;
+        v <<= 12;
+    }
+    const auto k = static_cast<std::size_t>(v >> fraction_bits);
+    const double between = static_cast<double>(v & ((std::uint64_t{1} << fraction_bits) - 1)) /
+                           static_cast<double>(std::uint64_t{1} << fraction_bits);
+    return sum + table[k] + (table[k + 1] - table[k]) * between;
+}
+
+// The Gaussian of the resolution filter, exp(-d^2 / 2) for d from 0 to 8 in
+// steps of 1/128, the steps between taken as straight.
+constexpr int gauss_per_unit = 128;
+constexpr int gauss_reach = 8;
+const std::array<double, gauss_per_unit * gauss_reach + 2>& gauss_table()
+{
+    static const auto table = [] {
+        std::array<double, gauss_per_unit * gauss_reach + 2> t{};
+        for (std::size_t i = 0; i < t.size(); ++i) {
+            const double d = static_cast<double>(i) / gauss_per_unit;
+            t[i] = std::exp(-0.5 * d * d);
+        }
+        return t;
+    }();
+    return table;
+}
+
+double gaussian(double d)
+{
+    const double at = std::fabs(d) * gauss_per_unit;
+    const auto i = static_cast<std::size_t>(at);
+    const auto& table = gauss_table();
+    return table[i] + (table[i + 1] - table[i]) * (at - static_cast<double>(i));
+}
+
+// The power at which sample_of_level's rounding moves up to each value:
+// thresholds[b] is the least power that gives sample b + 1 (b = 0..253).
+const std::array<double, 254>& sample_thresholds()
+{
+    static const auto table = [] {
+        std::array<double, 254> t{};
+        for (int b = 1; b <= 254; ++b)
+            t[static_cast<std::size_t>(b - 1)] = std::pow(10.0, ((b + 0.5) - 176.0) / 2.093 / 10.0);
+        return t;
+    }();
+    return table;
+}
+
+// sample_of_level(10 log10(power)) by the thresholds, without the logarithm.
+std::uint8_t sample_of_power(double power)
+{
+    const auto& t = sample_thresholds();
+    return static_cast<std::uint8_t>(1 + (std::upper_bound(t.begin(), t.end(), power) - t.begin()));
+}
 
 }  // namespace
 
@@ -75,7 +154,7 @@ double carrier_power(const SweepScene& scene, double x)
     double power = 0.0;
     for (int c = 0; c < scene.count; ++c) {
         const double d = (x - scene.carriers[c].centre) / width;
-        if (d > -8.0 && d < 8.0) power += scene.carriers[c].peak_power * std::exp(-0.5 * d * d);
+        if (d > -8.0 && d < 8.0) power += scene.carriers[c].peak_power * gaussian(d);
     }
     return power;
 }
@@ -101,9 +180,9 @@ std::uint8_t AnalyzerModel::byte_at(std::uint64_t position)
         for (int j = 0; j + 1 < settings_.sweep_length; ++j) {
             // The noise power of the floor is exponentially distributed
             // around its mean; the carriers stand clean above it.
-            const double noise = -std::log(uniform(settings_.seed, sweep * length + static_cast<std::uint64_t>(j)));
+            const double noise = exponential_noise(settings_.seed, sweep * length + static_cast<std::uint64_t>(j));
             const double power = carrier_power(scene, j / last) + floor_power * noise;
-            cached_[static_cast<std::size_t>(j)] = sample_of_level(10.0 * std::log10(power));
+            cached_[static_cast<std::size_t>(j)] = sample_of_power(power);
         }
         cached_.back() = 0;  // the zero byte that closes the sweep
         cached_sweep_ = sweep;

@@ -8,6 +8,10 @@
 
 #include <algorithm>
 
+#ifdef __linux__
+#include <sys/prctl.h>
+#endif
+
 namespace ktr {
 
 // Processes window events until `done` holds (true) or `ms` milliseconds
@@ -31,6 +35,16 @@ bool process_events_until(int ms, Done done)
 inline void process_events_for(int ms)
 {
     process_events_until(ms, [] { return false; });
+}
+
+// Asks the kernel to wake the program's timers on time: Linux lets a timer
+// run up to 50 µs late by default, which the 5 ms tick of the run loop
+// pays on every pass.
+inline void use_least_timer_slack()
+{
+#ifdef __linux__
+    prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
+#endif
 }
 
 }  // namespace ktr

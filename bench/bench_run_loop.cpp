@@ -10,6 +10,8 @@
 #include <QDir>
 #include <QScrollBar>
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
 #include <QTemporaryDir>
 
 #include <chrono>
@@ -56,7 +58,11 @@ void run_loop_passes(benchmark::State& state, bool charged, bool waterfall = fal
         QElapsedTimer clock;
         clock.start();
         run->click();
-        ktr::process_events_for(3000);
+        // One event loop for the whole measure, as the program runs: nested
+        // loops of a few milliseconds each would add their own wake-ups.
+        QEventLoop loop;
+        QTimer::singleShot(3000, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+        loop.exec();
         pause->click();
         seconds += static_cast<double>(clock.nsecsElapsed()) * 1e-9;
         passes += static_cast<double>(window.sweeps_captured() - sweeps);

@@ -3,9 +3,13 @@
 
 #include <QApplication>
 
+#include "app/event_pump.h"
+
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The timers' slack as the program sets it.
+    ktr::use_least_timer_slack();
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

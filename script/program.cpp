@@ -15,6 +15,7 @@
 #include "adapter/parport_list.h"
 #include "adapter/port_factory.h"
 #include "adapter/sweep_recording.h"
+#include "app/event_pump.h"
 #include "app/main_window.h"
 #include "script/script_runner.h"
 #include "script/tool_verbs.h"
@@ -96,6 +97,7 @@ int run_program(int argc, char* argv[])
         script = QTextStream(&file).readAll().split(QLatin1Char('\n'));
     }
 
+    use_least_timer_slack();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("ktr58"));
     QApplication::setApplicationVersion(QStringLiteral(KTR58_VERSION));

@@ -2,7 +2,9 @@
 // carriers that make the hold modes differ; and the byte-stream files.
 
 #include <algorithm>
+#include <array>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 
@@ -75,6 +77,38 @@ TEST(AnalyzerModel, CarriersStandAboveTheFloorAndMove)
     EXPECT_EQ(ktr::sample_of_level(-70.0), 29);
     EXPECT_EQ(ktr::sample_of_level(-200.0), 1) << "never the zero that closes a sweep";
     EXPECT_EQ(ktr::sample_of_level(100.0), 255);
+}
+
+// The noise floor's samples, worked out from tables, fall into each sample
+// value as often as the exact model (power exponentially distributed about
+// the floor at -66 dB, then sample_of_level of its dB) says they should.
+TEST(AnalyzerModel, TheNoiseFloorHasTheStatisticsOfTheExactModel)
+{
+    ktr::AnalyzerModel model(ktr::AnalyzerSettings{500, 0.0, 11});
+    std::array<int, 256> seen{};
+    int count = 0;
+    for (std::uint64_t sweep = 0; sweep < 400; ++sweep)
+        for (int i = 0; i < 100; ++i) {  // x up to 0.2: no carrier within eight widths
+            ++seen[model.byte_at(sweep * 500 + static_cast<std::uint64_t>(i))];
+            ++count;
+        }
+    const double floor_power = std::pow(10.0, -6.6);
+    // The least power that gives sample b (sample_of_level rounds half up).
+    const auto least_power = [](int b) { return std::pow(10.0, ((b - 0.5) - 176.0) / 2.093 / 10.0); };
+    const auto cdf = [&](double p) { return 1.0 - std::exp(-p / floor_power); };
+    double mean_seen = 0, mean_expected = 0;
+    for (int b = 1; b <= 255; ++b) {
+        const double lo = b == 1 ? 0.0 : cdf(least_power(b));
+        const double hi = b == 255 ? 1.0 : cdf(least_power(b + 1));
+        const double expected = (hi - lo) * count;
+        mean_expected += b * (hi - lo);
+        mean_seen += b * static_cast<double>(seen[static_cast<std::size_t>(b)]) / count;
+        if (expected > 50)
+            EXPECT_NEAR(seen[static_cast<std::size_t>(b)], expected, 5 * std::sqrt(expected)) << "sample " << b;
+        else
+            EXPECT_LE(seen[static_cast<std::size_t>(b)], expected + 5 * std::sqrt(expected) + 5) << "sample " << b;
+    }
+    EXPECT_NEAR(mean_seen, mean_expected, 0.05);
 }
 
 TEST(AnalyzerModel, ASampleIsReadyOnlyOnceTheAnalyzerHasSweptToIt)
