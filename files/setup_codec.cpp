@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstring>
 
 namespace ktr {
 namespace {
@@ -204,13 +205,66 @@ bool read_tagged(ByteReader& r, Cell& c)
     }
 }
 
+namespace {
+
+// The bytes write_tagged gives a cell: its tag and its value.
+std::size_t tagged_size(const Cell& c)
+{
+    switch (c.type()) {
+    case VarType::Int16: return 4;
+    case VarType::Int32:
+    case VarType::Float: return 6;
+    case VarType::Double:
+    case VarType::Date: return 10;
+    default: return 2;
+    }
+}
+
+std::uint8_t* put_le(std::uint8_t* p, std::uint64_t v, int n)
+{
+    for (int i = 0; i < n; ++i) p[i] = static_cast<std::uint8_t>(v >> (8 * i));
+    return p + n;
+}
+
+// write_tagged into memory already there.
+std::uint8_t* encode_tagged(std::uint8_t* p, const Cell& c)
+{
+    p = put_le(p, static_cast<std::uint16_t>(c.type()), 2);
+    switch (c.type()) {
+    case VarType::Int16: return put_le(p, static_cast<std::uint16_t>(static_cast<std::int16_t>(c.number())), 2);
+    case VarType::Int32: return put_le(p, static_cast<std::uint32_t>(static_cast<std::int32_t>(c.number())), 4);
+    case VarType::Float: {
+        const float v = static_cast<float>(c.number());
+        std::uint32_t bits;
+        std::memcpy(&bits, &v, 4);
+        return put_le(p, bits, 4);
+    }
+    case VarType::Double:
+    case VarType::Date: {
+        const double v = c.number();
+        std::uint64_t bits;
+        std::memcpy(&bits, &v, 8);
+        return put_le(p, bits, 8);
+    }
+    default: return p;
+    }
+}
+
+}  // namespace
+
+// The block's size is worked out first and the cells encoded in one pass
+// into it, as the reader takes them in one pass.
 bool write_sample_block(ByteWriter& w, const InstrumentState& s, double sweep_len)
 {
     long last = -1;
     if (!block_end(sweep_len, last)) return false;
+    std::size_t size = 0;
+    for (long n = 0; n <= last; ++n)
+        size += tagged_size(s.stored_a[static_cast<int>(n)]) + tagged_size(s.stored_b[static_cast<int>(n)]);
+    std::uint8_t* p = w.extend(size);
     for (long n = 0; n <= last; ++n) {
-        write_tagged(w, s.stored_a[static_cast<int>(n)]);
-        write_tagged(w, s.stored_b[static_cast<int>(n)]);
+        p = encode_tagged(p, s.stored_a[static_cast<int>(n)]);
+        p = encode_tagged(p, s.stored_b[static_cast<int>(n)]);
     }
     return true;
 }

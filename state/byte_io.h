@@ -35,6 +35,14 @@ public:
         put(bits, 8);
     }
     void bytes(const std::uint8_t* data, std::size_t n) { out_.insert(out_.end(), data, data + n); }
+    // Room for `n` more bytes at the end, to be written through the pointer
+    // at once (a block whose size is known before it is encoded).
+    std::uint8_t* extend(std::size_t n)
+    {
+        const std::size_t at = out_.size();
+        out_.resize(at + n);
+        return out_.data() + at;
+    }
 
 private:
     void put(std::uint64_t v, int n)

@@ -591,6 +591,27 @@ TEST(SetupCodecBlock, FiveHundredAndOnePositionsOfInt16CellsTake4008Bytes)
     EXPECT_TRUE(back->stored_b[501].is_unset());
 }
 
+// The block is encoded in one pass: every kind of cell, one after another in
+// both rows, gives exactly the bytes of the cell-by-cell writer.
+TEST(SetupCodecBlock, EveryKindOfCellIsWrittenAsTheCellWriterWritesIt)
+{
+    auto s = ktr::make_instrument_state();
+    const auto& cases = tagged_cases();
+    Bytes expected;
+    for (int n = 0; n <= 40; ++n) {
+        const Cell a = cases[static_cast<std::size_t>(n) % cases.size()].cell;
+        const Cell b = cases[static_cast<std::size_t>(n * 7 + 3) % cases.size()].cell;
+        s->stored_a[n] = a;
+        s->stored_b[n] = b;
+        const Bytes ca = written_cell(a), cb = written_cell(b);
+        expected.insert(expected.end(), ca.begin(), ca.end());
+        expected.insert(expected.end(), cb.begin(), cb.end());
+    }
+    bool ok = false;
+    EXPECT_EQ(written_block(*s, 40, ok), expected);
+    EXPECT_TRUE(ok);
+}
+
 TEST(SetupCodecBlock, CellsBeforeAnyAcquisitionAreTag0OfTwoBytes)
 {
     const auto fresh = ktr::make_instrument_state();
