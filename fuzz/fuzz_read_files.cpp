@@ -59,12 +59,12 @@ void start_application()
 }
 
 // A started instrument (start-up as for a file verb: no defaults file, no
-// port test) and how it was right after start-up. Before each read it is
-// put back as it was: the state, the panel and the display's canvas are
-// what the read path changes; the background stores, the port, the
-// recorder and the dialogs it leaves alone (a dialog shown would be the
-// read path's mistake, and ends the run). A newly started instrument for
-// every input is the same instrument (the corpus replay checks it, see
+// port test), put back as it was right after start-up before each read
+// (Instrument::back_to_start: the state, the panel and the display are what
+// the read path changes; the background stores, the port, the recorder and
+// the dialogs it leaves alone; a dialog shown would be the read path's
+// mistake, and ends the run). A newly started instrument for every input is
+// the same instrument (the corpus replay checks it, see
 // ktr58_fuzz_renewal_check below) but holds the fuzzer to about 45 inputs a
 // second under the sanitizers, against 700 to 1300 renewed.
 class StartedInstrument {
@@ -76,24 +76,12 @@ public:
         host_.date = 46000.5;
         instrument_.Form_Load(ktr::StartUp::fresh);
         host_.run_posted();
-        *state_at_start_ = instrument_.state();
-        panel_at_start_ = instrument_.panel();
-        canvas_at_start_ = instrument_.canvas();
-        // Its own pixels, so that putting them back never shares a picture.
-        canvas_at_start_.set_image(canvas_at_start_.image().copy());
+        instrument_.keep_start();
     }
 
     ktr::Instrument& renew()
     {
-        instrument_.state() = *state_at_start_;
-        instrument_.panel() = panel_at_start_;
-        // Into the canvas's own pixels: a picture assigned would be
-        // allocated anew at the first redraw.
-        ktr::DisplayCanvas& canvas = instrument_.canvas();
-        canvas.restore_background(canvas_at_start_.image());
-        canvas.set_scale(canvas_at_start_.scale());
-        canvas.set_text_rgb(canvas_at_start_.text_rgb());
-        host_.stop_tick();
+        instrument_.back_to_start();
         return instrument_;
     }
 
@@ -114,9 +102,6 @@ private:
     ktr::HeadlessHost host_;
     ktr::Dialogs dialogs_;
     ktr::Instrument instrument_;
-    std::unique_ptr<ktr::InstrumentState> state_at_start_ = ktr::make_instrument_state();
-    ktr::Panel panel_at_start_;
-    ktr::DisplayCanvas canvas_at_start_;
 };
 
 StartedInstrument& started()

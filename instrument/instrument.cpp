@@ -153,6 +153,36 @@ void Instrument::handle(ControlId control, ControlEvent event)
     else (this->*h->run_indexed)(h->index);
 }
 
+void Instrument::keep_start()
+{
+    start_ = std::make_unique<Start>();
+    start_->state = make_instrument_state();
+    *start_->state = *state_;
+    start_->panel = panel_;
+    start_->canvas = canvas_;
+    // Pixels of its own, so that going back never shares a picture.
+    start_->canvas.set_image(canvas_.image().copy());
+    start_->file_path_is_trace = file_path_is_trace_;
+    start_->last_path_is_trace = last_path_is_trace_;
+    start_->dialog_name_is_trace = dialog_name_is_trace_;
+}
+
+void Instrument::back_to_start()
+{
+    if (!start_) return;
+    *state_ = *start_->state;
+    panel_ = start_->panel;
+    // Into the canvas's own pixels: a picture assigned would be allocated
+    // anew at the first redraw.
+    canvas_.restore_background(start_->canvas.image());
+    canvas_.set_scale(start_->canvas.scale());
+    canvas_.set_text_rgb(start_->canvas.text_rgb());
+    file_path_is_trace_ = start_->file_path_is_trace;
+    last_path_is_trace_ = start_->last_path_is_trace;
+    dialog_name_is_trace_ = start_->dialog_name_is_trace;
+    host_.stop_tick();
+}
+
 void Instrument::Form_Load(StartUp how)
 {
     // Start-up is one act: what its steps ask to redraw is drawn once.

@@ -66,6 +66,14 @@ public:
 
     // The load handler: the start-up sequence.
     void Form_Load(StartUp how = StartUp::program);
+    // An instrument that opens file after file, as the file verbs and the
+    // fuzzer do, keeps itself as it was right after start-up and goes back
+    // to that before each: the state, the panel, the display and the file
+    // name's kind, which are what reading a file changes. The same as a
+    // newly started instrument, without building one (a fuzzing check
+    // compares the two after every file of its corpus).
+    void keep_start();
+    void back_to_start();
 
     InstrumentState& state() { return *state_; }
     const InstrumentState& state() const { return *state_; }
@@ -361,6 +369,17 @@ private:
     std::optional<int> picked_sweep_;
     std::unique_ptr<IntRow> picked_row_;
     std::vector<std::uint8_t> waterfall_scratch_;
+
+    // The instrument as start-up left it (keep_start).
+    struct Start {
+        std::unique_ptr<InstrumentState> state;
+        Panel panel;
+        DisplayCanvas canvas;
+        bool file_path_is_trace = false;
+        bool last_path_is_trace = false;
+        bool dialog_name_is_trace = false;
+    };
+    std::unique_ptr<Start> start_;
 
     SweepRecorder recorder_;
     // Whether the last recording ended on a failed write (the status says so).

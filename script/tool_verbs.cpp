@@ -164,10 +164,6 @@ QByteArray png_bytes(const QImage& picture)
     return buffer.data();
 }
 
-// One file through an instrument of its own, fresh as the program starts
-// but for the working folder's defaults file and the port, which it neither
-// reads nor tests: what a verb prints and writes depends on the file alone.
-// False with `problem` set.
 // A recording as a waterfall picture: one column per cell of its longest
 // sweep, one row a sweep (or --rows rows, each the highest of the sweeps it
 // covers), the oldest on top. A damaged recording gives the picture of its
@@ -200,24 +196,52 @@ bool run_waterfall(const VerbArgs& v, const std::string& file, const std::string
     return true;
 }
 
+// The instrument the files are opened on, fresh as the program starts but
+// for the working folder's defaults file and the port, which it neither
+// reads nor tests: what a verb prints and writes depends on the file alone.
+// Started once, and put back as it was started before each file. Nobody is
+// there to answer a dialog: any that opens is answered as cancelled.
+class FreshInstrument {
+public:
+    explicit FreshInstrument(std::unique_ptr<PortIo> port) : instrument_(options(), std::move(port), host_, dialogs_)
+    {
+        instrument_.Form_Load(StartUp::fresh);
+        host_.run_posted();
+        instrument_.keep_start();
+    }
+    static CommandLine options()
+    {
+        CommandLine o;
+        o.access = PortAccess::simulated;
+        return o;
+    }
+    Instrument& renewed()
+    {
+        instrument_.back_to_start();
+        return instrument_;
+    }
+
+private:
+    HeadlessHost host_;
+    Dialogs dialogs_;
+    Instrument instrument_;
+};
+
+// One file through the fresh instrument. False with `problem` set.
 bool run_one(const std::string& verb, const VerbArgs& v, const std::string& file, const std::string& output,
-             std::FILE* out, std::string& problem)
+             std::FILE* out, std::unique_ptr<FreshInstrument>& fresh, std::string& problem)
 {
     if (verb == "waterfall") return run_waterfall(v, file, output, problem);
-    CommandLine options;
-    options.access = PortAccess::simulated;
-    std::string port_error;
-    auto port = make_port(options, port_error);
-    if (!port) {
-        problem = port_error;
-        return false;
+    if (!fresh) {
+        std::string port_error;
+        auto port = make_port(FreshInstrument::options(), port_error);
+        if (!port) {
+            problem = port_error;
+            return false;
+        }
+        fresh = std::make_unique<FreshInstrument>(std::move(port));
     }
-    // Nobody is there to answer a dialog: any that opens is answered as
-    // cancelled.
-    HeadlessHost host;
-    Dialogs dialogs;
-    Instrument instrument(options, std::move(port), host, dialogs);
-    instrument.Form_Load(StartUp::fresh);
+    Instrument& instrument = fresh->renewed();
     if (!instrument.open_trace_file_named(QString::fromStdString(file), problem)) return false;
     if (verb == "info") {
         print_info(out, file, instrument);
@@ -253,6 +277,7 @@ int run_file_verb_in_app(const std::string& verb, const std::vector<std::string>
     // Two inputs of the same name would write one output; the second is
     // refused rather than replacing the first.
     std::set<QString> written;
+    std::unique_ptr<FreshInstrument> fresh;
     for (const std::string& file : v->files) {
         std::string problem;
         std::string output;
@@ -266,7 +291,7 @@ int run_file_verb_in_app(const std::string& verb, const std::vector<std::string>
                 continue;
             }
         }
-        const bool done = run_one(verb, *v, file, output, out, problem);
+        const bool done = run_one(verb, *v, file, output, out, fresh, problem);
         if (!done) {
             std::fprintf(errors, "ktr58 %s: %s: %s\n", verb.c_str(), file.c_str(), problem.c_str());
             status = 1;
