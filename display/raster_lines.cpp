@@ -206,7 +206,26 @@ void draw_polyline(const PixelBuffer& p, const PointF* points, std::size_t count
         const PointF* at = points + first;
         const std::size_t n = std::min(block + 1, count - first);
         round_points(at, n, rounded);
-        for (std::size_t i = 1; i < n; ++i) unrounded_segment(p, at[i - 1], at[i], rounded[i - 1], rounded[i], pixel);
+        for (std::size_t i = 1; i < n; ++i) {
+            const PixelPos a = rounded[i - 1];
+            if (rounded[i].x == a.x && inside(p, a) && inside(p, rounded[i])) {
+                // Points that round into one column of the picture, one
+                // after another (a long trace has dozens to a column): the
+                // upright segments between them cover the column from their
+                // lowest to their highest row and nothing else, so the column
+                // is filled once.
+                int low = std::min(a.y, rounded[i].y), high = std::max(a.y, rounded[i].y);
+                while (i + 1 < n && rounded[i + 1].x == a.x && inside(p, rounded[i + 1])) {
+                    ++i;
+                    low = std::min(low, rounded[i].y);
+                    high = std::max(high, rounded[i].y);
+                }
+                std::uint32_t* column = p.pixels + low * p.stride + a.x;
+                for (int y = low; y <= high; ++y, column += p.stride) *column = pixel;
+                continue;
+            }
+            unrounded_segment(p, at[i - 1], at[i], a, rounded[i], pixel);
+        }
     }
 }
 

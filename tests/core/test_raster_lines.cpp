@@ -1,11 +1,14 @@
 // One-pixel lines into a 32-bit picture: both ends drawn, the walk of the
 // steep and the shallow case, and clipping that never writes outside.
 
+#include <memory>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "adapter/analyzer_model.h"
 #include "display/raster_lines.h"
+#include "display/trace_plot.h"
 
 namespace {
 
@@ -185,6 +188,52 @@ TEST(RasterLines, APolylineJoinsItsPoints)
     Picture q;
     ktr::draw_polyline(q.buffer(), points, 1, ink);
     EXPECT_EQ(q.inked(), 0) << "one point is no segment";
+}
+
+}  // namespace
+
+namespace {
+
+// A trace as the display draws it, long enough for dozens of points to a
+// pixel column, drawn as one polyline and segment by segment into the
+// display's 330 x 265 picture: the same pixels, at every length and
+// plotting step, for noise, a simulated analyzer's sweep with its carriers,
+// and a trace that leaves the picture at the top and the bottom.
+TEST(RasterLines, ATraceDrawsWhatItsSegmentsDoAtEveryLengthAndStep)
+{
+    auto row = std::make_unique<ktr::IntRow>();
+    std::vector<ktr::PointF> points(ktr::max_trace_points);
+    unsigned seed = 4242;
+    auto next = [&](int low, int high) {
+        seed = seed * 1103515245u + 12345u;
+        return low + static_cast<int>((seed >> 8) % static_cast<unsigned>(high - low + 1));
+    };
+    ktr::AnalyzerModel analyzer(ktr::AnalyzerSettings{20001, 0.0, 3});
+    enum Shape { noise, sweep, beyond_edges };
+    for (Shape shape : {noise, sweep, beyond_edges}) {
+        for (int i = 0; i <= ktr::IntRow::last_index; ++i) {
+            const int v = shape == noise         ? next(20, 60)
+                          : shape == sweep       ? analyzer.byte_at(static_cast<std::uint64_t>(i))
+                                                 : next(-400, 400);
+            (*row)[i] = static_cast<std::int16_t>(v);
+        }
+        for (long long n : {500LL, 5000LL, 20000LL}) {
+            for (int step = 1; step <= 6; ++step) {
+                ktr::TraceGeometry g;
+                g.h_gain = static_cast<int>(n / 25);
+                g.v_gain = 84;
+                g.v_offset = -102;
+                g.step = step;
+                std::size_t count = 0;
+                ktr::plot_trace(*row, n, g, points.data(), count);
+                std::vector<std::uint32_t> a(330 * 265, ground), b(330 * 265, ground);
+                const ktr::PixelBuffer pa{a.data(), 330, 265, 330}, pb{b.data(), 330, 265, 330};
+                ktr::draw_polyline(pa, points.data(), count, ink);
+                for (std::size_t i = 1; i < count; ++i) ktr::draw_line(pb, points[i - 1], points[i], ink);
+                ASSERT_EQ(a, b) << "shape " << shape << ", " << n << " cells, step " << step;
+            }
+        }
+    }
 }
 
 }  // namespace
