@@ -75,6 +75,34 @@ void run_loop_passes(benchmark::State& state, bool charged, bool waterfall = fal
 }
 
 void BM_RunLoopUnpaced(benchmark::State& state) { run_loop_passes(state, false); }
+
+// The ceiling of such a loop here: a 5 ms timer restarted as each tick
+// comes, with nothing else to do, in one event loop for 3 s.
+void BM_RestartedTimerAlone(benchmark::State& state)
+{
+    double ticks = 0, seconds = 0;
+    for (auto _ : state) {
+        QTimer timer;
+        timer.setSingleShot(true);
+        timer.setTimerType(Qt::PreciseTimer);
+        int fired = 0;
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            ++fired;
+            timer.start(5);
+        });
+        QElapsedTimer clock;
+        clock.start();
+        timer.start(5);
+        QEventLoop loop;
+        QTimer::singleShot(3000, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+        loop.exec();
+        timer.stop();
+        seconds += static_cast<double>(clock.nsecsElapsed()) * 1e-9;
+        ticks += fired;
+        state.SetIterationTime(static_cast<double>(clock.nsecsElapsed()) * 1e-9);
+    }
+    state.counters["ticks_per_second"] = ticks / seconds;
+}
 void BM_RunLoopOnABusOf1usPerOperation(benchmark::State& state) { run_loop_passes(state, true); }
 // The same with the waterfall's window open: each pass also draws a row.
 void BM_RunLoopUnpacedWithTheWaterfall(benchmark::State& state) { run_loop_passes(state, false, true); }
@@ -181,6 +209,7 @@ BENCHMARK(BM_CreateOverlay)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_InstallOverlay)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BitmapExport)->Unit(benchmark::kMillisecond);
 
+BENCHMARK(BM_RestartedTimerAlone)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 BENCHMARK(BM_RunLoopUnpaced)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 BENCHMARK(BM_RunLoopOnABusOf1usPerOperation)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 BENCHMARK(BM_RunLoopUnpacedWithTheWaterfall)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
