@@ -27,8 +27,10 @@ std::uint64_t splitmix(std::uint64_t x)
 
 double power_of(double db) { return std::pow(10.0, db / 10.0); }
 
-// -ln(k / 4096) for k = 0..4096 (k = 0 is never looked up).
-constexpr int log_steps = 4096;
+// -ln(k / 512) for k = 0..512 (k = 0 is never looked up): 4 KB, small
+// enough to stay in the first-level cache while a sweep is worked out.
+constexpr int log_bits = 9;
+constexpr int log_steps = 1 << log_bits;
 const std::array<double, log_steps + 1>& minus_log_table()
 {
     static const auto table = [] {
@@ -41,19 +43,19 @@ const std::array<double, log_steps + 1>& minus_log_table()
 
 // Exponentially distributed with mean 1, repeatable for a seed and a
 // position: -ln u of a uniform u in (0, 1] of 53 bits, from the table with
-// the steps between its entries taken as straight, and 12 bits at a time
-// for the smallest u (each adding 12 ln 2).
+// the steps between its entries taken as straight, and 9 bits at a time
+// for the smallest u (each adding 9 ln 2).
 double exponential_noise(std::uint64_t seed, std::uint64_t position)
 {
-    constexpr int fraction_bits = 41;  // 53 bits in all: 12 for the table, 41 between its entries
+    constexpr int fraction_bits = 53 - log_bits;  // 53 bits in all: 9 for the table, 44 between its entries
     constexpr std::uint64_t one = std::uint64_t{1} << 53;
     std::uint64_t v = (splitmix(seed ^ splitmix(position)) >> 11) + 1;  // u = v / 2^53, in (0, 1]
     if (v >= one) return 0.0;
     const auto& table = minus_log_table();
     double sum = 0.0;
     while (v < (std::uint64_t{1} << fraction_bits)) {
-        sum += 12 * 0.69314718055994530942;
-        v <<= 12;
+        sum += log_bits * 0.69314718055994530942;
+        v <<= log_bits;
     }
     const auto k = static_cast<std::size_t>(v >> fraction_bits);
     const double between = static_cast<double>(v & ((std::uint64_t{1} << fraction_bits) - 1)) /

@@ -203,6 +203,6 @@ void MainWindow::show_waterfall(bool shown)
     waterfall_->raise();
 }
 
-void MainWindow::waterfall_changed() { waterfall_->view()->update(); }
+void MainWindow::waterfall_changed() { waterfall_->view()->rows_changed(); }
 
 }  // namespace ktr

@@ -4,6 +4,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QTimer>
@@ -21,6 +22,11 @@ namespace ktr {
 namespace {
 
 constexpr int margin = 6;
+// The window shows the rows at most 25 times a second: a row is drawn into
+// the pane as its sweep comes, and the eye needs no more. Painting the
+// window after every one of up to 200 sweeps a second cost the run loop 7 %
+// of its passes.
+constexpr int repaint_ms = 40;
 constexpr int scale_bar_width = 14;
 
 QString seconds_text(double s)
@@ -36,6 +42,9 @@ WaterfallView::WaterfallView(Instrument& instrument, QWidget* parent) : QWidget(
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMinimumSize(160, 80);
     setToolTip(QStringLiteral("The newest sweep on top. Click a row while paused to see that sweep on the display."));
+    repaint_.setSingleShot(true);
+    repaint_.setInterval(repaint_ms);
+    connect(&repaint_, &QTimer::timeout, this, &WaterfallView::repaint_rows);
 }
 
 int WaterfallView::left_margin() const
@@ -76,10 +85,29 @@ void WaterfallView::mousePressEvent(QMouseEvent* event)
     if (event->button() == Qt::LeftButton && pane.contains(at)) instrument_.waterfall_MouseDown(at.y() - pane.top());
 }
 
-void WaterfallView::paintEvent(QPaintEvent*)
+void WaterfallView::rows_changed()
+{
+    if (!repaint_.isActive()) repaint_.start();
+}
+
+void WaterfallView::repaint_rows()
+{
+    // A new row moves the rows and their times; the colour scale stays
+    // unless its bounds or their levels' unit changed.
+    const int low = instrument_.panel().value(ctl::waterfall_low);
+    const int high = instrument_.panel().value(ctl::waterfall_high);
+    const std::string unit = instrument_.state().unit_suffix.to_text();
+    if (low != scale_low_ || high != scale_high_ || unit != scale_unit_) {
+        update();
+        return;
+    }
+    update(QRect(0, 0, pane_rect().right() + 2, height()));
+}
+
+void WaterfallView::paintEvent(QPaintEvent* event)
 {
     QPainter p(this);
-    p.fillRect(rect(), palette().window());
+    p.fillRect(event->rect(), palette().window());
     const QRect pane = pane_rect();
     const WaterfallPane& w = instrument_.waterfall();
     p.fillRect(pane, Qt::black);
@@ -102,16 +130,20 @@ void WaterfallView::paintEvent(QPaintEvent*)
     }
 
     // The colour scale with the levels its bounds read in the display's unit.
+    const QRect bar(pane.right() + margin + 1, pane.top(), scale_bar_width, pane.height());
+    if (!event->rect().intersects(QRect(bar.left(), 0, width() - bar.left(), height()))) return;
     const int low = instrument_.panel().value(ctl::waterfall_low);
     const int high = instrument_.panel().value(ctl::waterfall_high);
     const std::string unit = instrument_.state().unit_suffix.to_text();
+    scale_low_ = low;
+    scale_high_ = high;
+    scale_unit_ = unit;
     std::vector<std::pair<int, std::string>> labels;
     for (int i = 0; i <= 4; ++i) {
         const int v = low + (high - low) * i / 4;
         labels.emplace_back(v, format_mask(instrument_.waterfall_level(v), mask_level) + unit);
     }
     // The bar's ends are the bounds: from low at the bottom to high at the top.
-    const QRect bar(pane.right() + margin + 1, pane.top(), scale_bar_width, pane.height());
     std::vector<std::pair<int, std::string>> placed;
     for (const auto& [v, text] : labels) {
         const int at = high == low ? 255 : (v - low) * 255 / (high - low);

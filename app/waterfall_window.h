@@ -4,7 +4,10 @@
 // colour map, and the capture time of a sweep clicked while paused.
 #pragma once
 
+#include <QTimer>
 #include <QWidget>
+
+#include <string>
 
 namespace ktr {
 
@@ -18,6 +21,8 @@ public:
     // Where the pane stands in the view.
     QRect pane_rect() const;
     QSize sizeHint() const override;
+    // A row was added: the pane and its times are painted again, soon.
+    void rows_changed();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -25,9 +30,15 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
 
 private:
+    void repaint_rows();
     int left_margin() const;
     int right_margin() const;
     Instrument& instrument_;
+    QTimer repaint_;
+    // What the colour scale was last painted for.
+    int scale_low_ = -1;
+    int scale_high_ = -1;
+    std::string scale_unit_;
 };
 
 class WaterfallWindow : public QWidget {
