@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QImageWriter>
 
+#include <algorithm>
 #include <charconv>
 #include <memory>
 #include <optional>
@@ -21,6 +22,10 @@
 
 namespace ktr {
 namespace {
+
+// The largest waterfall picture the verb draws.
+constexpr std::size_t largest_waterfall_rows = 32767;
+constexpr std::size_t largest_waterfall_pixels = std::size_t{64} << 20;
 
 struct VerbArgs {
     std::vector<std::string> files;
@@ -178,7 +183,23 @@ bool run_waterfall(const VerbArgs& v, const std::string& file, const std::string
     }
     std::vector<std::span<const std::uint8_t>> sweeps;
     sweeps.reserve(recording->sweeps.size());
-    for (const RecordedSweep& s : recording->sweeps) sweeps.emplace_back(s.bytes);
+    std::size_t width = 0;
+    for (const RecordedSweep& s : recording->sweeps) {
+        sweeps.emplace_back(s.bytes);
+        width = std::max(width, s.bytes.size());
+    }
+    // A picture of at most 32767 rows and 64 M pixels: a day's recording
+    // has two million sweeps, more rows than a PNG reader takes or memory
+    // holds for one.
+    const std::size_t rows = v.rows > 0 ? std::min<std::size_t>(static_cast<std::size_t>(v.rows), sweeps.size())
+                                        : sweeps.size();
+    const std::size_t most_rows = std::min<std::size_t>(largest_waterfall_rows, largest_waterfall_pixels / width);
+    if (rows > most_rows) {
+        problem = std::to_string(rows) + " rows of " + std::to_string(width) +
+                  " samples are more than one picture holds; fold them with --rows " + std::to_string(most_rows) +
+                  " or fewer";
+        return false;
+    }
     const FoldedSweeps folded = fold_sweeps(sweeps, v.rows);
     QImage picture = waterfall_picture(folded);
     if (v.annotate) {

@@ -214,6 +214,18 @@ TEST_F(WaterfallVerb, BadFilesAndArgumentsAreToldApart)
     EXPECT_EQ(verb({path("carrier.ktrec"), "--scale", "2"}), 2);
     EXPECT_EQ(verb({}), 2);
 
+    // More sweeps than a picture's rows: refused with the --rows that fits,
+    // and drawn when folded.
+    std::vector<std::uint8_t> day = ktr::recording_header_bytes({500, 0});
+    const auto one = sweep(0);
+    const auto one_record = ktr::sweep_record_bytes(0, one.data(), one.size());
+    for (int k = 0; k < 32768; ++k) day.insert(day.end(), one_record.begin(), one_record.end());
+    write(path("day.ktrec"), day);
+    EXPECT_EQ(verb({path("day.ktrec"), "-o", path("day.png")}), 1);
+    EXPECT_NE(errors().find("--rows 32767"), std::string::npos) << errors();
+    EXPECT_EQ(verb({path("day.ktrec"), "--rows", "100", "-o", path("day.png")}), 0) << errors();
+    EXPECT_EQ(QImage(QString::fromStdString(path("day.png"))).size(), QSize(500, 100));
+
     // Damaged after twelve whole sweeps: their picture, and where the damage is.
     std::vector<std::uint8_t> damaged = whole_;
     const std::size_t record = ktr::record_overhead + 500;
