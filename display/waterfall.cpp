@@ -61,7 +61,7 @@ void waterfall_columns(int width, long long n, const TraceGeometry& g, std::vect
         const double to = cell_at(static_cast<double>(c + 1) / width);
         const double lo = std::min(from, to), hi = std::max(from, to);
         double first = std::ceil(lo), last = std::ceil(hi) - 1;
-        if (last < first) first = last = std::floor((lo + hi) / 2);
+        if (last < first) first = last = std::floor((lo + hi) / 2 + 0.5);  // the nearest cell
         first = std::max(first, 0.0);
         last = std::min(last, static_cast<double>(VariantRow::last_index));
         if (last < first) continue;

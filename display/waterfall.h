@@ -35,8 +35,9 @@ struct ColumnCells {
 // The cells each of `width` columns shows, for sweeps drawn as the traces
 // are: cell i at (i + h_offset + h_gain) / (n + 2 h_gain) of the width, so
 // that a carrier stands where it stands on its trace. A column narrower
-// than a cell shows the cell under its middle; a wider one all the cells
-// it covers (their highest is drawn). `out` is resized to `width`.
+// than a cell shows the cell nearest its middle; a wider one all the cells
+// whose points it covers (their highest is drawn). `out` is resized to
+// `width`.
 void waterfall_columns(int width, long long n, const TraceGeometry& g, std::vector<ColumnCells>& out);
 
 // One row of colours: each column's highest cell among the sweep's `bytes`,

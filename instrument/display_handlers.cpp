@@ -16,6 +16,10 @@ void Instrument::draw_traces()
     // The readouts are recomputed here: a redraw asked for is made.
     redraw_wanted_ = false;
     const RedrawReadings readings = read_redraw_settings(panel_, *state_);
+    last_readings_ = readings;
+    // The waterfall's columns follow the traces' mapping, paused or not.
+    if (panel_.checked(ctl::show_waterfall) && waterfall_pane_.width() > 0 && waterfall_columns_follow())
+        redraw_waterfall();
     TracePass pass{TracePainter(pixel_buffer(canvas_.image()), polyline_.get()), false, std::nullopt};
     draw_trace_memories(*state_, pass);
     draw_picked_sweep();

@@ -133,9 +133,9 @@ public:
     const SweepHistory& waterfall_history() const { return waterfall_history_; }
     void resize_waterfall(int width, int height);
     void waterfall_MouseDown(int row);
-    double waterfall_level(int byte_value);
+    double waterfall_level(int byte_value) const;
     // Now, on the clock of the sweeps' capture times (seconds).
-    double waterfall_now() const { return host_.date_now() * 86400.0; }
+    static double waterfall_now();
     // The row picked while paused, if any (0 the newest).
     std::optional<int> picked_sweep() const { return picked_sweep_; }
     void show_waterfall_Click();
@@ -367,6 +367,8 @@ private:
     TraceGeometry waterfall_geometry_{};
     long long waterfall_n_ = -1;
     std::optional<int> picked_sweep_;
+    // The readings of the last redraw (the waterfall's level texts).
+    std::optional<RedrawReadings> last_readings_;
     std::unique_ptr<IntRow> picked_row_;
     std::vector<std::uint8_t> waterfall_scratch_;
 

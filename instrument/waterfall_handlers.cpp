@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <chrono>
 #include <cstdio>
+#include <ctime>
 
 #include "display/sample_readout.h"
 #include "instrument/instrument.h"
@@ -17,22 +19,39 @@ namespace {
 // The size the pane has until its window says otherwise.
 constexpr int first_pane_width = 500;
 constexpr int first_pane_height = 256;
+// The most sweeps kept for the waterfall (80 MB of the longest sweeps); a
+// taller pane leaves its lowest rows empty.
+constexpr int most_waterfall_rows = 4096;
 // The sweep picked in the waterfall, on the display.
 constexpr std::int32_t picked_sweep_rgb = 0x00008000;  // green
 
-// Seconds of the day of a time in seconds, as "14:03:27.25".
-std::string time_of_day(double seconds)
+// Seconds on the clock of the capture times: the monotonic clock, so that
+// ages never go backwards with the wall clock.
+double steady_seconds()
 {
-    const double in_day = std::fmod(std::max(0.0, seconds), 86400.0);
-    const int h = static_cast<int>(in_day / 3600);
-    const int m = static_cast<int>(std::fmod(in_day, 3600.0) / 60);
-    const double s = std::fmod(in_day, 60.0);
+    return std::chrono::duration<double>(SimClock::now().time_since_epoch()).count();
+}
+
+// The local time of day, as "14:03:27.25", of a capture time `age_s`
+// seconds ago.
+std::string time_of_day_ago(double age_s)
+{
+    const auto when = std::chrono::system_clock::now() -
+                      std::chrono::duration_cast<std::chrono::system_clock::duration>(std::chrono::duration<double>(age_s));
+    const std::time_t whole = std::chrono::system_clock::to_time_t(when);
+    std::tm local{};
+    localtime_r(&whole, &local);
+    const auto fraction = when - std::chrono::system_clock::from_time_t(whole);
+    long long centis = std::chrono::duration_cast<std::chrono::milliseconds>(fraction).count() / 10;
+    centis = std::clamp(centis, 0LL, 99LL);
     char text[32];
-    std::snprintf(text, sizeof text, "%02d:%02d:%05.2f", h, m, s);
+    std::snprintf(text, sizeof text, "%02d:%02d:%02d.%02lld", local.tm_hour, local.tm_min, local.tm_sec, centis);
     return text;
 }
 
 }  // namespace
+
+double Instrument::waterfall_now() { return steady_seconds(); }
 
 void Instrument::show_waterfall_Click()
 {
@@ -54,10 +73,13 @@ void Instrument::resize_waterfall(int width, int height)
     width = std::max(16, width);
     height = std::max(16, height);
     if (width == waterfall_pane_.width() && height == waterfall_pane_.height()) return;
-    // A taller pane keeps every sweep it had and has room for more.
-    if (height > waterfall_history_.capacity()) {
+    // A taller pane keeps every sweep it had and has room for more: room
+    // grows by half at least (a window dragged taller asks a pixel at a
+    // time), up to the most rows kept.
+    if (height > waterfall_history_.capacity() && waterfall_history_.capacity() < most_waterfall_rows) {
         SweepHistory grown;
-        grown.reset(height, VariantRow::size);
+        grown.reset(std::min(most_waterfall_rows, std::max(height, waterfall_history_.capacity() * 3 / 2)),
+                    VariantRow::size);
         for (int k = waterfall_history_.size() - 1; k >= 0; --k)
             grown.add(waterfall_history_.sweep(k), waterfall_history_.time(k));
         waterfall_history_ = std::move(grown);
@@ -72,7 +94,8 @@ void Instrument::resize_waterfall(int width, int height)
 bool Instrument::waterfall_columns_follow()
 {
     const TraceGeometry g = trace_geometry(*state_);
-    const long long n = std::max<long long>(0, std::llround(state_->sweep_len.number())) + 1;
+    // The count the live traces are drawn with.
+    const long long n = std::max<long long>(0, plotted_count(state_->sweep_len.number()));
     if (n == waterfall_n_ && g.h_gain == waterfall_geometry_.h_gain && g.h_offset == waterfall_geometry_.h_offset &&
         static_cast<int>(waterfall_cells_.size()) == waterfall_pane_.width())
         return false;
@@ -107,7 +130,7 @@ void Instrument::add_to_waterfall()
     for (int i = 0; i < n; ++i)
         waterfall_scratch_[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(s.sweep_raw[i].number());
     waterfall_history_.add(std::span<const std::uint8_t>(waterfall_scratch_.data(), static_cast<std::size_t>(n)),
-                           host_.date_now() * 86400.0);
+                           steady_seconds());
     if (waterfall_columns_follow()) {
         redraw_waterfall();
         return;
@@ -128,11 +151,11 @@ void Instrument::waterfall_MouseDown(int row)
     if (!picked_row_) picked_row_ = std::make_unique<IntRow>();
     std::fill(picked_row_->cells.begin(), picked_row_->cells.end(), std::int16_t{0});
     for (std::size_t i = 0; i < sweep.size(); ++i) (*picked_row_)[static_cast<int>(i)] = sweep[i];
-    const double age = waterfall_history_.time(0) - waterfall_history_.time(row);
+    const double age = std::max(0.0, waterfall_history_.time(0) - waterfall_history_.time(row));
     char before[48];
-    std::snprintf(before, sizeof before, "%.1f s before the newest", age);
-    panel_.set_text(ctl::waterfall_time,
-                    "Sweep of " + time_of_day(waterfall_history_.time(row)) + ", " + before + " (green on the display)");
+    std::snprintf(before, sizeof before, "%.2f s before the newest", age);
+    panel_.set_text(ctl::waterfall_time, "Sweep of " + time_of_day_ago(steady_seconds() - waterfall_history_.time(row)) +
+                                             ", " + before + " (green on the display)");
     step_program();
 }
 
@@ -147,19 +170,20 @@ void Instrument::drop_picked_sweep()
 void Instrument::draw_picked_sweep()
 {
     if (!picked_sweep_ || !picked_row_) return;
-    const int count = static_cast<int>(waterfall_history_.sweep(*picked_sweep_).size());
-    if (count <= 0) return;
-    TraceGeometry g = trace_geometry(*state_);
+    if (waterfall_history_.sweep(*picked_sweep_).empty()) return;
+    const TraceGeometry g = trace_geometry(*state_);
     TracePainter painter(pixel_buffer(canvas_.image()), polyline_.get());
-    painter.draw(*picked_row_, std::max<long long>(waterfall_n_, count - 1), g, picked_sweep_rgb);
+    painter.draw(*picked_row_, plotted_count(state_->sweep_len.number()), g, picked_sweep_rgb);
 }
 
-double Instrument::waterfall_level(int byte_value)
+// With the readings of the last redraw, so that painting the window's scale
+// writes nothing into the state.
+double Instrument::waterfall_level(int byte_value) const
 {
+    if (!last_readings_) return std::nan("");
     const TraceGeometry g = trace_geometry(*state_);
-    const long long n = std::max<long long>(1, std::llround(state_->sweep_len.number()));
-    const RedrawReadings r = read_redraw_settings(panel_, *state_);
-    return read_point(sample_point(n, g, 0, byte_value), r, reference_level(panel_), g.h_offset).level;
+    const long long n = std::max<long long>(1, plotted_count(state_->sweep_len.number()));
+    return read_point(sample_point(n, g, 0, byte_value), *last_readings_, reference_level(panel_), g.h_offset).level;
 }
 
 }  // namespace ktr

@@ -55,10 +55,12 @@ TEST(Waterfall, ColumnsShowTheCellsTheTracesDrawThere)
     g.h_offset = 10;
     ktr::waterfall_columns(500, 500, g, columns);
     EXPECT_EQ(columns[110].first, 100);
-    // Twice as many columns as cells: each cell twice.
+    // Twice as many columns as cells: each cell in the two columns nearest
+    // its point (cell 100's point is the left edge of column 200).
     ktr::waterfall_columns(1000, 500, ktr::TraceGeometry{}, columns);
+    EXPECT_EQ(columns[199].first, 100);
     EXPECT_EQ(columns[200].first, 100);
-    EXPECT_EQ(columns[201].first, 100);
+    EXPECT_EQ(columns[201].first, 101);
 
     // A row: the highest cell of each column, empty past the sweep's end.
     std::vector<std::uint8_t> sweep(6, 10);

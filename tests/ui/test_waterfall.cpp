@@ -54,8 +54,9 @@ protected:
     }
     ktr::Panel& panel() { return window().form(); }
     // The pane's column where cell i stands, as the traces place it: the
-    // factory settings' margins of 20 cells at both ends of 501.
-    static int column_of(double cell, int width) { return static_cast<int>((cell + 20 + 0.5) / 541.0 * width); }
+    // factory settings' margins of 20 cells at both ends of the 500 of
+    // sweep_len.
+    static int column_of(double cell, int width) { return static_cast<int>((cell + 20) / 540.0 * width); }
     void acquire_the_stream()
     {
         panel().click(ktr::ctl::show_waterfall);
@@ -84,6 +85,14 @@ TEST_F(Waterfall, EachSweepIsARowNewestOnTopWithTheCarrierWhereItsTraceHasIt)
     }
     EXPECT_EQ(colour(sweeps_in_stream + 3, 302), ktr::waterfall_empty) << "no sweep yet in the rows below";
     EXPECT_EQ(pane.pixel(column_of(-10, w), 0) & 0xFFFFFFu, ktr::waterfall_empty) << "left of cell 0";
+
+    // The horizontal gain moved while paused: the columns follow at once,
+    // as the traces do (no margins: cell i at i / 500 of the width).
+    panel().set_value(ktr::ctl::VScroll4, 0);
+    const QImage wider = window().instrument().waterfall().picture();
+    EXPECT_EQ(wider.pixel(static_cast<int>(302.0 / 500.0 * w), 2) & 0xFFFFFFu, at_carrier);
+    EXPECT_EQ(wider.pixel(static_cast<int>(102.0 / 500.0 * w), 2) & 0xFFFFFFu, at_noise);
+    panel().set_value(ktr::ctl::VScroll4, 20);
 
     // Narrowed bounds redraw every row: the noise takes the first colour.
     panel().set_value(ktr::ctl::waterfall_low, 100);
@@ -116,7 +125,7 @@ TEST_F(Waterfall, ARowClickedWhilePausedShowsItsSweepUntilRun)
     ASSERT_FALSE(columns.empty());
     EXPECT_LE(columns.front(), 13);
     EXPECT_GE(columns.back(), 316);
-    const int carrier_column = static_cast<int>((102 + 20) / 541.0 * 330);
+    const int carrier_column = static_cast<int>((102 + 20) / 540.0 * 330);
     const QImage& picture = window().display().image();
     int highest = picture.height();
     for (int y = 0; y < picture.height(); ++y)
