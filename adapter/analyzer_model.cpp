@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 
 namespace ktr {
 namespace {
@@ -89,23 +90,29 @@ double gaussian(double d)
 }
 
 // The power at which sample_of_level's rounding moves up to each value:
-// thresholds[b] is the least power that gives sample b + 1 (b = 0..253).
-const std::array<double, 254>& sample_thresholds()
+// thresholds[b] is the least power that gives sample b + 1 (b = 0..253);
+// the last two, never reached, round the table up to 256.
+const std::array<double, 256>& sample_thresholds()
 {
     static const auto table = [] {
-        std::array<double, 254> t{};
+        std::array<double, 256> t{};
         for (int b = 1; b <= 254; ++b)
             t[static_cast<std::size_t>(b - 1)] = std::pow(10.0, ((b + 0.5) - 176.0) / 2.093 / 10.0);
+        t[254] = t[255] = std::numeric_limits<double>::infinity();
         return t;
     }();
     return table;
 }
 
-// sample_of_level(10 log10(power)) by the thresholds, without the logarithm.
+// sample_of_level(10 log10(power)) by the thresholds, without the logarithm:
+// 1 + the count of thresholds at or below the power, found in eight halvings
+// that the processor need not guess (noise makes every branch a coin toss).
 std::uint8_t sample_of_power(double power)
 {
     const auto& t = sample_thresholds();
-    return static_cast<std::uint8_t>(1 + (std::upper_bound(t.begin(), t.end(), power) - t.begin()));
+    std::size_t below = 0;
+    for (std::size_t step = 128; step > 0; step /= 2) below += static_cast<std::size_t>(t[below + step - 1] <= power) * step;
+    return static_cast<std::uint8_t>(1 + below);
 }
 
 }  // namespace

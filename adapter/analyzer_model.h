@@ -25,6 +25,8 @@ public:
 
     std::optional<std::uint8_t> ready_byte(SimClock::time_point now) override;
     void consume() override { ++next_; }
+    // An unpaced analyzer hands over its bytes whenever asked.
+    bool follows_clock() const override { return settings_.sweep_rate > 0; }
 
     // The byte at a position of the endless stream (sweep = position /
     // sweep_length); exposed for tests.

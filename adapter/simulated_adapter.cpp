@@ -10,7 +10,7 @@
 namespace ktr {
 
 SimulatedAdapter::SimulatedAdapter(std::unique_ptr<ByteSource> source, std::uint16_t base)
-    : source_(std::move(source)), base_(base)
+    : source_(std::move(source)), base_(base), follows_clock_(source_->follows_clock())
 {
 }
 
@@ -52,7 +52,7 @@ std::uint8_t SimulatedAdapter::in(std::uint16_t port)
     // a silent adapter holds it high.
     bool line_high = true;
     if (request_low_) {
-        if (!byte_) byte_ = source_->ready_byte(SimClock::now());
+        if (!byte_) byte_ = source_->ready_byte(follows_clock_ ? SimClock::now() : SimClock::time_point{});
         if (byte_) {
             line_high = false;
             answered_ = true;

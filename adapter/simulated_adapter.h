@@ -24,6 +24,9 @@ public:
     // The byte the adapter would hand over now; nothing while none is ready
     // yet (the analyzer has not swept to it) or ever again (silent).
     virtual std::optional<std::uint8_t> ready_byte(SimClock::time_point now) = 0;
+    // Whether ready_byte looks at `now`; a source that does not is spared a
+    // clock read for every byte.
+    virtual bool follows_clock() const { return true; }
     // That byte has been handed over in full.
     virtual void consume() = 0;
 };
@@ -38,6 +41,7 @@ public:
         if (next_ >= bytes_.size()) return std::nullopt;
         return bytes_[next_];
     }
+    bool follows_clock() const override { return false; }
     void consume() override
     {
         if (++next_ >= bytes_.size() && repeat_) next_ = 0;
@@ -74,6 +78,7 @@ public:
 private:
     std::unique_ptr<ByteSource> source_;
     std::uint16_t base_;
+    bool follows_clock_;
     std::uint8_t data_ = 0;
     bool request_low_ = false;
     // The byte being handed over, fixed from its first nibble on.

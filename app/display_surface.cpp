@@ -2,7 +2,9 @@
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
+#include <QRegion>
 #include <QStyle>
 #include <QStyleOptionFrame>
 
@@ -15,17 +17,29 @@ DisplaySurface::DisplaySurface(const DisplayCanvas& canvas, QWidget* parent) : Q
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-void DisplaySurface::paintEvent(QPaintEvent*)
+QRect DisplaySurface::picture_rect() const
+{
+    return QRect(QPoint(border, border), canvas_.image().deviceIndependentSize().toSize());
+}
+
+void DisplaySurface::show_canvas() { update(picture_rect()); }
+
+void DisplaySurface::paintEvent(QPaintEvent* event)
 {
     QPainter p(this);
-    QStyleOptionFrame frame;
-    frame.initFrom(this);
-    frame.frameShape = QFrame::Panel;
-    frame.state |= QStyle::State_Sunken;
-    frame.lineWidth = border;
-    frame.midLineWidth = 0;
-    p.fillRect(rect(), palette().window());
-    style()->drawPrimitive(QStyle::PE_Frame, &frame, &p, this);
+    const QRect picture = picture_rect();
+    // A new picture repaints only itself; the border, and whatever the
+    // picture leaves bare, only when they are uncovered.
+    if (!picture.contains(event->rect())) {
+        for (const QRect& bare : QRegion(rect()).subtracted(picture)) p.fillRect(bare, palette().window());
+        QStyleOptionFrame frame;
+        frame.initFrom(this);
+        frame.frameShape = QFrame::Panel;
+        frame.state |= QStyle::State_Sunken;
+        frame.lineWidth = border;
+        frame.midLineWidth = 0;
+        style()->drawPrimitive(QStyle::PE_Frame, &frame, &p, this);
+    }
     p.drawImage(border, border, canvas_.image());
 }
 

@@ -22,6 +22,9 @@ public:
     const UserScale& scale() const { return canvas_.scale(); }
     std::int32_t text_rgb() const { return canvas_.text_rgb(); }
 
+    // Shows the canvas as it now stands (repainting the picture only).
+    void show_canvas();
+
     // Sends a mouse event at the point (x, y) of the current user scale, as
     // the pointer would.
     void inject_mouse(QEvent::Type type, Qt::MouseButton button, double x, double y);
@@ -39,6 +42,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    QRect picture_rect() const;
     ScalePoint to_scale(const QPointF& widget_pos) const;
 
     const DisplayCanvas& canvas_;

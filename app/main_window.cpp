@@ -108,7 +108,7 @@ void MainWindow::stop_tick() { Timer1_->stop(); }
 
 void MainWindow::post(std::function<void()> work) { QTimer::singleShot(0, this, std::move(work)); }
 
-void MainWindow::display_changed() { Picture1_->update(); }
+void MainWindow::display_changed() { Picture1_->show_canvas(); }
 
 void MainWindow::process_events() { QApplication::processEvents(); }
 

@@ -64,4 +64,32 @@ void BM_CaptureOnABusOf1usPerOperation(benchmark::State& state)
 }
 BENCHMARK(BM_CaptureOnABusOf1usPerOperation)->Unit(benchmark::kMillisecond);
 
+// The simulated analyzer working out a new sweep (its noise, its carriers
+// and the sample of each power), and the same captured from it unpaced:
+// the run loop's capture on the simulator reads two sweeps a pass, the rest
+// of the one it lands in and the next.
+void BM_AnalyzerSweep(benchmark::State& state)
+{
+    const int length = static_cast<int>(state.range(0));
+    ktr::AnalyzerModel model({length, 0.0, 1});
+    std::uint64_t position = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(model.byte_at(position));
+        position += static_cast<std::uint64_t>(length);
+    }
+    state.SetItemsProcessed(state.iterations() * length);
+}
+BENCHMARK(BM_AnalyzerSweep)->Arg(500)->Arg(20000);
+
+void BM_CaptureFromTheAnalyzerUnpaced(benchmark::State& state)
+{
+    ktr::SimulatedAdapter adapter(std::make_unique<ktr::AnalyzerModel>(ktr::AnalyzerSettings{500, 0.0, 1}), 888);
+    auto s = lpt1_state(500);
+    ktr::SweepReader reader;
+    for (auto _ : state) benchmark::DoNotOptimize(reader.capture(adapter, *s));
+    state.counters["bytes_per_capture"] =
+        static_cast<double>(adapter.bytes_delivered()) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_CaptureFromTheAnalyzerUnpaced);
+
 }  // namespace

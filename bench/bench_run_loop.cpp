@@ -1,6 +1,7 @@
-// Passes of the run loop per second, with the window, against the 200 a
-// second that the 5 ms tick allows: an unpaced simulated analyzer of
-// 500-byte sweeps, and the same behind a port charging 1 µs an operation.
+// Passes of the run loop per second, with the window: an unpaced simulated
+// analyzer of 500-byte sweeps beside the ceiling of a bare 5 ms timer
+// restarted at each tick, and the same behind a port charging 1 µs an
+// operation or with the waterfall open.
 
 #include <benchmark/benchmark.h>
 
@@ -14,7 +15,9 @@
 #include <QTimer>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <chrono>
+#include <vector>
 #include <cstring>
 
 #include "adapter/analyzer_model.h"
@@ -30,82 +33,137 @@ namespace {
 
 using namespace std::chrono_literals;
 
-void run_loop_passes(benchmark::State& state, bool charged, bool waterfall = false)
-{
+// A window started on a simulated analyzer of 500-byte sweeps handing over
+// its bytes unpaced (behind a port charging 1 µs an operation when asked),
+// optionally with the waterfall's window open beside it.
+struct RunningWindow {
     QTemporaryDir folder;
-    QDir::setCurrent(folder.path());
-    ktr::CommandLine options;
-    options.access = ktr::PortAccess::simulated;
-    std::unique_ptr<ktr::PortIo> port = std::make_unique<ktr::SimulatedAdapter>(
-        std::make_unique<ktr::AnalyzerModel>(ktr::AnalyzerSettings{500, 0.0, 1}), ktr::lpt1_base);
     ktr::bench::ChargedPort* bus = nullptr;
-    if (charged) {
-        auto c = std::make_unique<ktr::bench::ChargedPort>(std::move(port), 1us);
-        bus = c.get();
-        port = std::move(c);
-    }
-    ktr::MainWindow window(options, std::move(port));
-    window.Form_Load();
-    auto* run = qobject_cast<QAbstractButton*>(ktr::find_control(window, QStringLiteral("RUN_BUTTON")));
-    auto* pause = qobject_cast<QAbstractButton*>(ktr::find_control(window, QStringLiteral("STOP_BUTTON")));
-    // The waterfall's window open beside it: every sweep a row.
-    if (waterfall) qobject_cast<QAction*>(ktr::find_control(window, QStringLiteral("show_waterfall")))->trigger();
+    std::unique_ptr<ktr::MainWindow> window;
+    QAbstractButton* run = nullptr;
+    QAbstractButton* pause = nullptr;
 
-    double passes = 0, seconds = 0, bus_seconds = 0;
-    for (auto _ : state) {
-        const auto sweeps = window.sweeps_captured();
-        const auto operations = bus ? bus->operations() : 0;
-        QElapsedTimer clock;
-        clock.start();
-        run->click();
-        // One event loop for the whole measure, as the program runs: nested
-        // loops of a few milliseconds each would add their own wake-ups.
-        QEventLoop loop;
-        QTimer::singleShot(3000, Qt::PreciseTimer, &loop, &QEventLoop::quit);
-        loop.exec();
-        pause->click();
-        seconds += static_cast<double>(clock.nsecsElapsed()) * 1e-9;
-        passes += static_cast<double>(window.sweeps_captured() - sweeps);
-        if (bus) bus_seconds += static_cast<double>(bus->operations() - operations) * 1e-6;
-        state.SetIterationTime(static_cast<double>(clock.nsecsElapsed()) * 1e-9);
+    RunningWindow(bool charged, bool waterfall)
+    {
+        QDir::setCurrent(folder.path());
+        ktr::CommandLine options;
+        options.access = ktr::PortAccess::simulated;
+        std::unique_ptr<ktr::PortIo> port = std::make_unique<ktr::SimulatedAdapter>(
+            std::make_unique<ktr::AnalyzerModel>(ktr::AnalyzerSettings{500, 0.0, 1}), ktr::lpt1_base);
+        if (charged) {
+            auto c = std::make_unique<ktr::bench::ChargedPort>(std::move(port), 1us);
+            bus = c.get();
+            port = std::move(c);
+        }
+        window = std::make_unique<ktr::MainWindow>(options, std::move(port));
+        window->Form_Load();
+        run = qobject_cast<QAbstractButton*>(ktr::find_control(*window, QStringLiteral("RUN_BUTTON")));
+        pause = qobject_cast<QAbstractButton*>(ktr::find_control(*window, QStringLiteral("STOP_BUTTON")));
+        // The waterfall's window open beside it: every sweep a row.
+        if (waterfall) qobject_cast<QAction*>(ktr::find_control(*window, QStringLiteral("show_waterfall")))->trigger();
     }
-    state.counters["passes_per_second"] = passes / seconds;
-    state.counters["tick_limit_per_second"] = 200;
-    if (bus) state.counters["bus_ms_per_pass"] = bus_seconds * 1e3 / passes;
+};
+
+// Runs for `ms` in one event loop, as the program runs: nested loops of a
+// few milliseconds each would add their own wake-ups.
+void run_event_loop_for(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+    loop.exec();
 }
 
-void BM_RunLoopUnpaced(benchmark::State& state) { run_loop_passes(state, false); }
+struct Rate {
+    double events = 0;
+    double seconds = 0;
+    double per_second() const { return events / seconds; }
+};
+
+// RUN pressed, the loop left to run for `ms`, then PAUSE.
+Rate run_loop_for(RunningWindow& w, int ms, double* bus_seconds = nullptr)
+{
+    const auto sweeps = w.window->sweeps_captured();
+    const auto operations = w.bus ? w.bus->operations() : 0;
+    QElapsedTimer clock;
+    clock.start();
+    w.run->click();
+    run_event_loop_for(ms);
+    w.pause->click();
+    const double seconds = static_cast<double>(clock.nsecsElapsed()) * 1e-9;
+    if (bus_seconds && w.bus) *bus_seconds += static_cast<double>(w.bus->operations() - operations) * 1e-6;
+    return {static_cast<double>(w.window->sweeps_captured() - sweeps), seconds};
+}
 
 // The ceiling of such a loop here: a 5 ms timer restarted as each tick
-// comes, with nothing else to do, in one event loop for 3 s.
-void BM_RestartedTimerAlone(benchmark::State& state)
+// comes, with nothing else to do, in one event loop for `ms`.
+Rate restarted_timer_for(int ms)
 {
-    double ticks = 0, seconds = 0;
+    QTimer timer;
+    timer.setSingleShot(true);
+    timer.setTimerType(Qt::PreciseTimer);
+    int fired = 0;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        ++fired;
+        timer.start(5);
+    });
+    QElapsedTimer clock;
+    clock.start();
+    timer.start(5);
+    run_event_loop_for(ms);
+    timer.stop();
+    return {static_cast<double>(fired), static_cast<double>(clock.nsecsElapsed()) * 1e-9};
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
+
+// The unpaced run loop beside its ceiling, taken in turns (2 s of the bare
+// restarted timer, then 2 s of the loop, five times), so that whatever else
+// the machine does falls on both alike; the medians and their ratio.
+void BM_RunLoopUnpacedBesideItsCeiling(benchmark::State& state)
+{
+    RunningWindow w(false, false);
+    std::vector<double> ceiling, passes, shares;
     for (auto _ : state) {
-        QTimer timer;
-        timer.setSingleShot(true);
-        timer.setTimerType(Qt::PreciseTimer);
-        int fired = 0;
-        QObject::connect(&timer, &QTimer::timeout, [&] {
-            ++fired;
-            timer.start(5);
-        });
         QElapsedTimer clock;
         clock.start();
-        timer.start(5);
-        QEventLoop loop;
-        QTimer::singleShot(3000, Qt::PreciseTimer, &loop, &QEventLoop::quit);
-        loop.exec();
-        timer.stop();
-        seconds += static_cast<double>(clock.nsecsElapsed()) * 1e-9;
-        ticks += fired;
+        for (int turn = 0; turn < 5; ++turn) {
+            ceiling.push_back(restarted_timer_for(2000).per_second());
+            passes.push_back(run_loop_for(w, 2000).per_second());
+            shares.push_back(passes.back() / ceiling.back());
+        }
         state.SetIterationTime(static_cast<double>(clock.nsecsElapsed()) * 1e-9);
     }
-    state.counters["ticks_per_second"] = ticks / seconds;
+    state.counters["ceiling_per_second"] = median(ceiling);
+    state.counters["passes_per_second"] = median(passes);
+    state.counters["share_of_ceiling"] = median(shares);
 }
-void BM_RunLoopOnABusOf1usPerOperation(benchmark::State& state) { run_loop_passes(state, true); }
+
+// The unpaced loop alone for 3 s, behind a port charging 1 µs an operation
+// or with the waterfall's window open.
+void run_loop_passes(benchmark::State& state, bool charged, bool waterfall)
+{
+    RunningWindow w(charged, waterfall);
+    Rate rate;
+    double bus_seconds = 0;
+    for (auto _ : state) {
+        const Rate r = run_loop_for(w, 3000, &bus_seconds);
+        rate.events += r.events;
+        rate.seconds += r.seconds;
+        state.SetIterationTime(r.seconds);
+    }
+    state.counters["passes_per_second"] = rate.per_second();
+    state.counters["tick_limit_per_second"] = 200;
+    if (charged) state.counters["bus_ms_per_pass"] = bus_seconds * 1e3 / rate.events;
+}
+
+void BM_RunLoopOnABusOf1usPerOperation(benchmark::State& state) { run_loop_passes(state, true, false); }
 // The same with the waterfall's window open: each pass also draws a row.
 void BM_RunLoopUnpacedWithTheWaterfall(benchmark::State& state) { run_loop_passes(state, false, true); }
+void BM_RunLoopUnpacedWithoutTheWaterfall(benchmark::State& state) { run_loop_passes(state, false, false); }
 
 // A started, paused window with trace A in MAX HOLD, trace B in MIN HOLD and
 // the raw sweep over 500 cells, as the redraw benchmarks draw it.
@@ -209,9 +267,9 @@ BENCHMARK(BM_CreateOverlay)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_InstallOverlay)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BitmapExport)->Unit(benchmark::kMillisecond);
 
-BENCHMARK(BM_RestartedTimerAlone)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
-BENCHMARK(BM_RunLoopUnpaced)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_RunLoopUnpacedBesideItsCeiling)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 BENCHMARK(BM_RunLoopOnABusOf1usPerOperation)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_RunLoopUnpacedWithoutTheWaterfall)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 BENCHMARK(BM_RunLoopUnpacedWithTheWaterfall)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <QAbstractButton>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScreen>
 #include <QScrollBar>
 
 #include <cmath>
@@ -165,13 +166,17 @@ TEST_F(RealEvents, MarkerDraggedWithThePointerMovesItsBar)
     EXPECT_NEAR(*column_after, *column + shift, 2) << "the marker is drawn where it was dropped";
 }
 
-// RUN clicked with the pointer starts the sweeps; PAUSE clicked stops them.
+// RUN clicked with the pointer starts the sweeps; PAUSE clicked stops them;
+// the screen shows the last sweep drawn.
 TEST_F(RealEvents, RunAndPauseClickedWithThePointer)
 {
     auto* run = widget<QAbstractButton>(ktr::ctl::RUN_BUTTON);
     auto* pause = widget<QAbstractButton>(ktr::ctl::STOP_BUTTON);
     ASSERT_NE(run, nullptr);
     ASSERT_NE(pause, nullptr);
+    // Trace A in CLEAR-WRITE, so that every pass draws a new sweep.
+    ASSERT_TRUE(click_on(widget<QAbstractButton>(ktr::ctl::Command22)));
+    ASSERT_TRUE(process_until(10000, [&] { return window().state().display_a.number() == ktr::mode_clear_write; }));
     const auto before = window().sweeps_captured();
 
     ASSERT_TRUE(click_on(run));
@@ -185,6 +190,21 @@ TEST_F(RealEvents, RunAndPauseClickedWithThePointer)
     const auto at_pause = window().sweeps_captured();
     process_for(300);
     EXPECT_EQ(window().sweeps_captured(), at_pause) << "no sweep after PAUSE";
+
+    // Each pass repaints the picture alone; what the X server shows of the
+    // display is still what a whole repaint of it draws, border and all.
+    ktr::DisplaySurface& display = window().display();
+    const QPoint at = display.mapTo(&window(), QPoint(0, 0));
+    const QImage on_screen = display.screen()
+                                 ->grabWindow(window().winId(), at.x(), at.y(), display.width(), display.height())
+                                 .toImage()
+                                 .convertToFormat(QImage::Format_RGB32);
+    const QImage whole = display.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(on_screen.size(), whole.size());
+    EXPECT_TRUE(on_screen == whole) << "the display on the screen differs from its whole repaint";
+    const QRect picture(QPoint(ktr::DisplaySurface::border, ktr::DisplaySurface::border), display.image().size());
+    EXPECT_TRUE(on_screen.copy(picture) == display.image().convertToFormat(QImage::Format_RGB32))
+        << "the screen shows the last redraw";
 }
 
 }  // namespace
