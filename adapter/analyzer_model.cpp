@@ -178,25 +178,26 @@ double AnalyzerModel::signal_db(std::uint64_t sweep, int i) const
 
 std::uint8_t AnalyzerModel::byte_at(std::uint64_t position)
 {
+    // Within the sweep last computed (a position before it wraps round to
+    // a large offset): no division for each byte.
+    const std::uint64_t offset = position - cached_start_;
+    if (offset < cached_.size()) return cached_[static_cast<std::size_t>(offset)];
     const auto length = static_cast<std::uint64_t>(settings_.sweep_length);
     const std::uint64_t sweep = position / length;
-    const int i = static_cast<int>(position % length);
-    if (sweep != cached_sweep_) {
-        cached_.resize(length);
-        const SweepScene scene = scene_of(sweep, settings_.sweep_rate);
-        const double floor_power = power_of(noise_floor_db);
-        const double last = static_cast<double>(settings_.sweep_length - 1);
-        for (int j = 0; j + 1 < settings_.sweep_length; ++j) {
-            // The noise power of the floor is exponentially distributed
-            // around its mean; the carriers stand clean above it.
-            const double noise = exponential_noise(settings_.seed, sweep * length + static_cast<std::uint64_t>(j));
-            const double power = carrier_power(scene, j / last) + floor_power * noise;
-            cached_[static_cast<std::size_t>(j)] = sample_of_power(power);
-        }
-        cached_.back() = 0;  // the zero byte that closes the sweep
-        cached_sweep_ = sweep;
+    cached_.resize(length);
+    const SweepScene scene = scene_of(sweep, settings_.sweep_rate);
+    const double floor_power = power_of(noise_floor_db);
+    const double last = static_cast<double>(settings_.sweep_length - 1);
+    for (int j = 0; j + 1 < settings_.sweep_length; ++j) {
+        // The noise power of the floor is exponentially distributed
+        // around its mean; the carriers stand clean above it.
+        const double noise = exponential_noise(settings_.seed, sweep * length + static_cast<std::uint64_t>(j));
+        const double power = carrier_power(scene, j / last) + floor_power * noise;
+        cached_[static_cast<std::size_t>(j)] = sample_of_power(power);
     }
-    return cached_[static_cast<std::size_t>(i)];
+    cached_.back() = 0;  // the zero byte that closes the sweep
+    cached_start_ = sweep * length;
+    return cached_[static_cast<std::size_t>(position - cached_start_)];
 }
 
 std::uint64_t AnalyzerModel::swept_to(SimClock::time_point now) const

@@ -44,8 +44,9 @@ private:
     AnalyzerSettings settings_;
     SimClock::time_point start_;
     std::uint64_t next_ = 0;
-    // The sweep last computed, since a sweep is read byte after byte.
-    std::uint64_t cached_sweep_ = ~std::uint64_t{0};
+    // The sweep last computed, since a sweep is read byte after byte: its
+    // first position and its bytes (none before the first).
+    std::uint64_t cached_start_ = 0;
     std::vector<std::uint8_t> cached_;
 };
 

@@ -176,7 +176,7 @@ TEST_F(RealEvents, RunAndPauseClickedWithThePointer)
     ASSERT_NE(pause, nullptr);
     // Trace A in CLEAR-WRITE, so that every pass draws a new sweep.
     ASSERT_TRUE(click_on(widget<QAbstractButton>(ktr::ctl::Command22)));
-    ASSERT_TRUE(process_until(10000, [&] { return window().state().display_a.number() == ktr::mode_clear_write; }));
+    ASSERT_TRUE(process_until(10000, [&] { return window().state().display_a.number() == static_cast<int>(ktr::mode_clear_write); }));
     const auto before = window().sweeps_captured();
 
     ASSERT_TRUE(click_on(run));
