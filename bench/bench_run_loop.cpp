@@ -17,8 +17,9 @@
 
 #include <algorithm>
 #include <chrono>
-#include <vector>
 #include <cstring>
+#include <thread>
+#include <vector>
 
 #include "adapter/analyzer_model.h"
 #include "adapter/simulated_adapter.h"
@@ -141,6 +142,33 @@ void BM_RunLoopUnpacedBesideItsCeiling(benchmark::State& state)
     state.counters["passes_per_second"] = median(passes);
     state.counters["share_of_ceiling"] = median(shares);
 }
+
+// What a pass itself costs, straight after the last one and after a wait
+// of 5 ms asleep as in the loop: the tick's work (a sweep captured, the
+// redraw, the timer started again) and the repaint of the display's
+// picture. After the wait the processor's caches no longer hold what the
+// pass touches, and the same work takes longer: that, not the timer, is
+// what keeps the loop below its ceiling.
+void BM_PassAfterAWait(benchmark::State& state)
+{
+    const auto asleep = std::chrono::milliseconds(state.range(0));
+    RunningWindow w(false, false);
+    w.run->click();
+    ktr::Instrument& instrument = w.window->instrument();
+    ktr::DisplaySurface& display = w.window->display();
+    const QRect picture(QPoint(ktr::DisplaySurface::border, ktr::DisplaySurface::border), display.image().size());
+    for (auto _ : state) {
+        if (asleep.count() > 0) std::this_thread::sleep_for(asleep);
+        QElapsedTimer clock;
+        clock.start();
+        instrument.Timer1_Timer();
+        display.repaint(picture);
+        state.SetIterationTime(static_cast<double>(clock.nsecsElapsed()) * 1e-9);
+    }
+    w.pause->click();
+    state.SetLabel(asleep.count() > 0 ? "after 5 ms asleep" : "straight after the last");
+}
+BENCHMARK(BM_PassAfterAWait)->Arg(0)->Arg(5)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // The unpaced loop alone for 3 s, behind a port charging 1 µs an operation
 // or with the waterfall's window open.
