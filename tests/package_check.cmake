@@ -2,10 +2,11 @@
 # does (CPack with the build's CPackConfig.cmake), into WORKDIR, and checks
 # it: named ktr58 at the project's VERSION, it installs the program, its
 # desktop entry and its icon under /usr, names the Qt 6 libraries the window
-# and printing need among its dependencies, and the program it holds answers
-# --version. CPack is run directly rather than through the build tool, so
-# that the test never rebuilds what other tests are running; the build is
-# complete when the tests run.
+# and printing need among its dependencies, and what it installs passes the
+# same checks as an install of the build. CPack is run directly rather than
+# through the build tool, so that the test never rebuilds what other tests
+# are running; the build is complete when the tests run.
+include("${CMAKE_CURRENT_LIST_DIR}/installed_program.cmake")
 file(REMOVE_RECURSE "${WORKDIR}")
 file(MAKE_DIRECTORY "${WORKDIR}")
 execute_process(COMMAND "${CPACK}" --config "${BUILD_DIR}/CPackConfig.cmake" -B "${WORKDIR}"
@@ -81,8 +82,5 @@ execute_process(COMMAND "${DPKG_DEB}" --extract "${debs}" "${unpacked}" RESULT_V
 if(NOT result EQUAL 0)
   message(FATAL_ERROR "dpkg-deb --extract failed: ${said}")
 endif()
-execute_process(COMMAND "${unpacked}/usr/bin/ktr58" --version OUTPUT_VARIABLE said RESULT_VARIABLE result)
-if(NOT result EQUAL 0 OR NOT said STREQUAL "ktr58 ${VERSION}\n")
-  message(FATAL_ERROR "the packaged ktr58 --version said '${said}' (${result})")
-endif()
+check_installed_program("${unpacked}/usr" "the package")
 file(REMOVE_RECURSE "${WORKDIR}")

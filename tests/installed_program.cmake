@@ -1,0 +1,30 @@
+# What an installed ktr58 holds under its prefix ROOT (a `cmake --install`
+# prefix, or /usr of the unpacked package): the program, which answers
+# --version with VERSION, its desktop entry, valid and starting it, and its
+# icon. WHAT names the install in the messages.
+function(check_installed_program root what)
+  foreach(f bin/ktr58 share/applications/ktr58.desktop share/icons/hicolor/scalable/apps/ktr58.svg)
+    if(NOT EXISTS "${root}/${f}")
+      message(FATAL_ERROR "${what} lacks ${f}")
+    endif()
+  endforeach()
+  file(READ "${root}/share/applications/ktr58.desktop" entry)
+  foreach(line "Exec=ktr58" "Icon=ktr58" "Type=Application")
+    string(FIND "${entry}" "${line}" at)
+    if(at EQUAL -1)
+      message(FATAL_ERROR "the desktop entry of ${what} lacks ${line}")
+    endif()
+  endforeach()
+  find_program(VALIDATE desktop-file-validate)
+  if(VALIDATE)
+    execute_process(COMMAND "${VALIDATE}" "${root}/share/applications/ktr58.desktop"
+                    RESULT_VARIABLE valid OUTPUT_VARIABLE said ERROR_VARIABLE said)
+    if(NOT valid EQUAL 0)
+      message(FATAL_ERROR "desktop-file-validate on ${what}: ${said}")
+    endif()
+  endif()
+  execute_process(COMMAND "${root}/bin/ktr58" --version OUTPUT_VARIABLE version RESULT_VARIABLE result)
+  if(NOT result EQUAL 0 OR NOT version STREQUAL "ktr58 ${VERSION}\n")
+    message(FATAL_ERROR "ktr58 --version of ${what} said '${version}' (${result})")
+  endif()
+endfunction()
