@@ -41,8 +41,9 @@ QStringList qt_items(const std::vector<std::string>& items)
     return texts;
 }
 
-// The caption a design gives a control, where it has one.
-std::optional<QString> design_text(const QObject* o)
+}  // namespace
+
+std::optional<QString> control_caption(const QObject* o)
 {
     if (auto* w = qobject_cast<const QLabel*>(o)) return w->text();
     if (auto* w = qobject_cast<const QAbstractButton*>(o)) return w->text();
@@ -51,8 +52,6 @@ std::optional<QString> design_text(const QObject* o)
     if (auto* a = qobject_cast<const QAction*>(o)) return a->text();
     return std::nullopt;
 }
-
-}  // namespace
 
 void PanelBinding::add(ControlId id, QObject* control)
 {
@@ -64,7 +63,7 @@ void PanelBinding::bind(Panel& panel)
 {
     panel_ = &panel;
     for (const ControlEntry& e : control_list) {
-        if (const auto text = control(e.id) ? design_text(control(e.id)) : std::nullopt)
+        if (const auto text = control(e.id) ? control_caption(control(e.id)) : std::nullopt)
             panel.take_design_text(e.id, text->toStdString());
     }
     for (const ControlEntry& e : control_list) {

@@ -4,7 +4,10 @@
 // edit of a widget becomes a set of the panel, which runs the handler.
 #pragma once
 
+#include <QString>
+
 #include <array>
+#include <optional>
 
 #include "state/panel.h"
 
@@ -37,6 +40,10 @@ private:
     QWidget* window_ = nullptr;
     Panel* panel_ = nullptr;
 };
+
+// The caption a control shows (a label's or button's text, a frame's or
+// menu's title, a menu item's text); nothing for a control without one.
+std::optional<QString> control_caption(const QObject* control);
 
 // A control's own enabled and visible settings, whatever the frame or menu
 // around it says (a timer is enabled while it runs).

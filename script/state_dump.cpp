@@ -154,14 +154,7 @@ std::optional<QString> control_property(const QObject* c, const QString& propert
             return l->currentItem() ? l->currentItem()->text() : QString();
         return std::nullopt;
     }
-    if (property == QLatin1String("caption")) {
-        if (auto* l = qobject_cast<const QLabel*>(c)) return l->text();
-        if (auto* b = qobject_cast<const QAbstractButton*>(c)) return b->text();
-        if (auto* f = qobject_cast<const QGroupBox*>(c)) return f->title();
-        if (auto* m = qobject_cast<const QMenu*>(c)) return m->title();
-        if (auto* a = qobject_cast<const QAction*>(c)) return a->text();
-        return std::nullopt;
-    }
+    if (property == QLatin1String("caption")) return control_caption(c);
     if (property == QLatin1String("listindex")) {
         if (auto* l = qobject_cast<const ListCombo*>(c)) return QString::number(l->list_index());
         if (auto* l = qobject_cast<const QListWidget*>(c)) return QString::number(l->currentRow());
