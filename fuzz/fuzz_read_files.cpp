@@ -22,24 +22,16 @@
 
 #include "adapter/port_factory.h"
 #include "files/trace_file.h"
-#include "instrument/dialogs.h"
-#include "instrument/host.h"
 #include "instrument/instrument.h"
+#include "instrument/renewed_instrument.h"
 #include "state/byte_io.h"
 
 namespace {
 
-ktr::CommandLine simulated()
-{
-    ktr::CommandLine options;
-    options.access = ktr::PortAccess::simulated;
-    return options;
-}
-
 std::unique_ptr<ktr::PortIo> simulated_port()
 {
     std::string error;
-    auto port = ktr::make_port(simulated(), error);
+    auto port = ktr::make_port(ktr::RenewedInstrument::options(), error);
     if (!port) std::abort();
     return port;
 }
@@ -58,56 +50,34 @@ void start_application()
     (void)app;
 }
 
-// A started instrument (start-up as for a file verb: no defaults file, no
-// port test), put back as it was right after start-up before each read
-// (Instrument::back_to_start: the state, the panel and the display are what
-// the read path changes; the background stores, the port, the recorder and
-// the dialogs it leaves alone; a dialog shown would be the read path's
-// mistake, and ends the run). A newly started instrument for every input is
+// Every instrument started on the same day and moment: the factory
+// settings' date is the start's.
+constexpr double start_date = 46000.5;
+
+// Runs what the read left to run later, then checks that it asked nothing.
+void finish(ktr::RenewedInstrument& instrument)
+{
+    instrument.host().run_posted();
+    if (!instrument.dialogs().history().empty()) {
+        std::fprintf(stderr, "the read path showed a dialog: %s\n",
+                     instrument.dialogs().history().front().title.toStdString().c_str());
+        std::abort();
+    }
+}
+
+// The instrument every input is read on: started as for a file verb (no
+// defaults file, no port test), put back as it was right after start-up
+// before each read (Instrument::back_to_start: the state, the panel and the
+// display are what the read path changes; the background stores, the port,
+// the recorder and the dialogs it leaves alone; a dialog shown would be the
+// read path's mistake, and ends the run). A newly started instrument for every input is
 // the same instrument (the corpus replay checks it, see
 // ktr58_fuzz_renewal_check below) but holds the fuzzer to about 45 inputs a
 // second under the sanitizers, against 700 to 1300 renewed.
-class StartedInstrument {
-public:
-    StartedInstrument() : instrument_(simulated(), simulated_port(), host_, dialogs_)
-    {
-        // Every instrument started on the same day and moment: the factory
-        // settings' date is the start's.
-        host_.date = 46000.5;
-        instrument_.Form_Load(ktr::StartUp::fresh);
-        host_.run_posted();
-        instrument_.keep_start();
-    }
-
-    ktr::Instrument& renew()
-    {
-        instrument_.back_to_start();
-        return instrument_;
-    }
-
-    // Runs what the read left to run later, then checks that it asked nothing.
-    void finish()
-    {
-        host_.run_posted();
-        if (!dialogs_.history().empty()) {
-            std::fprintf(stderr, "the read path showed a dialog: %s\n",
-                         dialogs_.history().front().title.toStdString().c_str());
-            std::abort();
-        }
-    }
-
-    ktr::Instrument& instrument() { return instrument_; }
-
-private:
-    ktr::HeadlessHost host_;
-    ktr::Dialogs dialogs_;
-    ktr::Instrument instrument_;
-};
-
-StartedInstrument& started()
+ktr::RenewedInstrument& started()
 {
     start_application();
-    static StartedInstrument instrument;
+    static ktr::RenewedInstrument instrument(simulated_port(), start_date);
     return instrument;
 }
 
@@ -225,12 +195,12 @@ extern "C" const char* __lsan_default_suppressions()
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    StartedInstrument& instrument = started();
+    ktr::RenewedInstrument& instrument = started();
     const std::vector<std::uint8_t> bytes(data, data + size);
-    open_trace_file(instrument.renew(), bytes);
-    instrument.finish();
-    read_defaults_file(instrument.renew(), bytes);
-    instrument.finish();
+    open_trace_file(instrument.renewed(), bytes);
+    finish(instrument);
+    read_defaults_file(instrument.renewed(), bytes);
+    finish(instrument);
     return 0;
 }
 
@@ -240,20 +210,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 // differs on stderr. The corpus replay runs it for every file.
 extern "C" int ktr58_fuzz_renewal_check(const std::uint8_t* data, std::size_t size)
 {
-    StartedInstrument& renewed = started();
+    ktr::RenewedInstrument& renewed = started();
     const std::vector<std::uint8_t> bytes(data, data + size);
     int result = 0;
     for (const bool defaults : {false, true}) {
-        StartedInstrument fresh;
+        ktr::RenewedInstrument fresh(simulated_port(), start_date);
         // The date box shows the time of start-up, to the second.
-        ktr::Instrument& r = renewed.renew();
+        ktr::Instrument& r = renewed.renewed();
         fresh.instrument().panel().set_text(ktr::ctl::Text3, r.panel().text(ktr::ctl::Text3));
         for (ktr::Instrument* i : {&r, &fresh.instrument()}) {
             if (defaults) read_defaults_file(*i, bytes);
             else open_trace_file(*i, bytes);
         }
-        renewed.finish();
-        fresh.finish();
+        finish(renewed);
+        finish(fresh);
         for (const std::string& d : differences(r, fresh.instrument())) {
             std::fprintf(stderr, "%s: %s differs on a renewed instrument\n", defaults ? "defaults" : "trace file",
                          d.c_str());

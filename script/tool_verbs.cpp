@@ -17,6 +17,7 @@
 #include "files/file_io.h"
 #include "display/waterfall.h"
 #include "instrument/instrument.h"
+#include "instrument/renewed_instrument.h"
 #include "output/waterfall_picture.h"
 #include "traces/trace_memory.h"
 
@@ -217,50 +218,21 @@ bool run_waterfall(const VerbArgs& v, const std::string& file, const std::string
     return true;
 }
 
-// The instrument the files are opened on, fresh as the program starts but
-// for the working folder's defaults file and the port, which it neither
-// reads nor tests: what a verb prints and writes depends on the file alone.
-// Started once, and put back as it was started before each file. Nobody is
-// there to answer a dialog: any that opens is answered as cancelled.
-class FreshInstrument {
-public:
-    explicit FreshInstrument(std::unique_ptr<PortIo> port) : instrument_(options(), std::move(port), host_, dialogs_)
-    {
-        instrument_.Form_Load(StartUp::fresh);
-        host_.run_posted();
-        instrument_.keep_start();
-    }
-    static CommandLine options()
-    {
-        CommandLine o;
-        o.access = PortAccess::simulated;
-        return o;
-    }
-    Instrument& renewed()
-    {
-        instrument_.back_to_start();
-        return instrument_;
-    }
-
-private:
-    HeadlessHost host_;
-    Dialogs dialogs_;
-    Instrument instrument_;
-};
-
-// One file through the fresh instrument. False with `problem` set.
+// One file through an instrument started as a fresh program and put back to
+// its start before each file: what a verb prints and writes depends on the
+// file alone. False with `problem` set.
 bool run_one(const std::string& verb, const VerbArgs& v, const std::string& file, const std::string& output,
-             std::FILE* out, std::unique_ptr<FreshInstrument>& fresh, std::string& problem)
+             std::FILE* out, std::unique_ptr<RenewedInstrument>& fresh, std::string& problem)
 {
     if (verb == "waterfall") return run_waterfall(v, file, output, problem);
     if (!fresh) {
         std::string port_error;
-        auto port = make_port(FreshInstrument::options(), port_error);
+        auto port = make_port(RenewedInstrument::options(), port_error);
         if (!port) {
             problem = port_error;
             return false;
         }
-        fresh = std::make_unique<FreshInstrument>(std::move(port));
+        fresh = std::make_unique<RenewedInstrument>(std::move(port));
     }
     Instrument& instrument = fresh->renewed();
     if (!instrument.open_trace_file_named(QString::fromStdString(file), problem)) return false;
@@ -298,7 +270,7 @@ int run_file_verb_in_app(const std::string& verb, const std::vector<std::string>
     // Two inputs of the same name would write one output; the second is
     // refused rather than replacing the first.
     std::set<QString> written;
-    std::unique_ptr<FreshInstrument> fresh;
+    std::unique_ptr<RenewedInstrument> fresh;
     for (const std::string& file : v->files) {
         std::string problem;
         std::string output;
