@@ -127,6 +127,8 @@ double median(std::vector<double> v)
 void BM_RunLoopUnpacedBesideItsCeiling(benchmark::State& state)
 {
     RunningWindow w(false, false);
+    // What start-up left to do (the window's first paint) is done first.
+    run_event_loop_for(200);
     std::vector<double> ceiling, passes, shares;
     for (auto _ : state) {
         QElapsedTimer clock;
@@ -153,19 +155,29 @@ void BM_PassAfterAWait(benchmark::State& state)
 {
     const auto asleep = std::chrono::milliseconds(state.range(0));
     RunningWindow w(false, false);
+    // The window shown and exposed, as the loop finds it.
+    run_event_loop_for(200);
     w.run->click();
     ktr::Instrument& instrument = w.window->instrument();
-    ktr::DisplaySurface& display = w.window->display();
-    const QRect picture(QPoint(ktr::DisplaySurface::border, ktr::DisplaySurface::border), display.image().size());
+    double tick_seconds = 0, repaint_seconds = 0;
     for (auto _ : state) {
         if (asleep.count() > 0) std::this_thread::sleep_for(asleep);
         QElapsedTimer clock;
         clock.start();
         instrument.Timer1_Timer();
-        display.repaint(picture);
-        state.SetIterationTime(static_cast<double>(clock.nsecsElapsed()) * 1e-9);
+        const qint64 tick = clock.nsecsElapsed();
+        // The repaint the redraw asked for, as the event loop's next round
+        // delivers it.
+        QCoreApplication::sendPostedEvents();
+        const qint64 both = clock.nsecsElapsed();
+        tick_seconds += static_cast<double>(tick) * 1e-9;
+        repaint_seconds += static_cast<double>(both - tick) * 1e-9;
+        state.SetIterationTime(static_cast<double>(both) * 1e-9);
     }
     w.pause->click();
+    const auto passes = static_cast<double>(state.iterations());
+    state.counters["tick_us"] = tick_seconds * 1e6 / passes;
+    state.counters["repaint_us"] = repaint_seconds * 1e6 / passes;
     state.SetLabel(asleep.count() > 0 ? "after 5 ms asleep" : "straight after the last");
 }
 BENCHMARK(BM_PassAfterAWait)->Arg(0)->Arg(5)->UseManualTime()->Unit(benchmark::kMicrosecond);

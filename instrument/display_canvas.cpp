@@ -11,7 +11,8 @@ DisplayCanvas::DisplayCanvas() : image_(picture_width, picture_height, QImage::F
 
 void DisplayCanvas::set_image(const QImage& picture)
 {
-    if (picture.size() == image_.size() && picture.format() == image_.format()) {
+    if (picture.size() == image_.size() && picture.format() == image_.format() &&
+        picture.devicePixelRatio() == image_.devicePixelRatio()) {
         image_ = picture;
         return;
     }

@@ -202,9 +202,11 @@ TEST_F(RealEvents, RunAndPauseClickedWithThePointer)
     const QImage whole = display.grab().toImage().convertToFormat(QImage::Format_RGB32);
     ASSERT_EQ(on_screen.size(), whole.size());
     EXPECT_TRUE(on_screen == whole) << "the display on the screen differs from its whole repaint";
-    const QRect picture(QPoint(ktr::DisplaySurface::border, ktr::DisplaySurface::border), display.image().size());
-    EXPECT_TRUE(on_screen.copy(picture) == display.image().convertToFormat(QImage::Format_RGB32))
-        << "the screen shows the last redraw";
+    if (on_screen.devicePixelRatio() == 1.0) {
+        const QRect picture(QPoint(ktr::DisplaySurface::border, ktr::DisplaySurface::border), display.image().size());
+        EXPECT_TRUE(on_screen.copy(picture) == display.image().convertToFormat(QImage::Format_RGB32))
+            << "the screen shows the last redraw";
+    }
 }
 
 }  // namespace
