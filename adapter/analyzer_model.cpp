@@ -111,7 +111,8 @@ std::uint8_t sample_of_power(double power)
 {
     const auto& t = sample_thresholds();
     std::size_t below = 0;
-    for (std::size_t step = 128; step > 0; step /= 2) below += static_cast<std::size_t>(t[below + step - 1] <= power) * step;
+    for (std::size_t step = 128; step > 0; step /= 2)
+        below += static_cast<std::size_t>(t[below + step - 1] <= power) * step;
     return static_cast<std::uint8_t>(1 + below);
 }
 

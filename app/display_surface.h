@@ -24,6 +24,8 @@ public:
 
     // Shows the canvas as it now stands (repainting the picture only).
     void show_canvas();
+    // Where the picture stands in the surface, inside the border.
+    QRect picture_rect() const;
 
     // Sends a mouse event at the point (x, y) of the current user scale, as
     // the pointer would.
@@ -42,7 +44,6 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
-    QRect picture_rect() const;
     ScalePoint to_scale(const QPointF& widget_pos) const;
 
     const DisplayCanvas& canvas_;

@@ -203,8 +203,7 @@ TEST_F(RealEvents, RunAndPauseClickedWithThePointer)
     ASSERT_EQ(on_screen.size(), whole.size());
     EXPECT_TRUE(on_screen == whole) << "the display on the screen differs from its whole repaint";
     if (on_screen.devicePixelRatio() == 1.0) {
-        const QRect picture(QPoint(ktr::DisplaySurface::border, ktr::DisplaySurface::border), display.image().size());
-        EXPECT_TRUE(on_screen.copy(picture) == display.image().convertToFormat(QImage::Format_RGB32))
+        EXPECT_TRUE(on_screen.copy(display.picture_rect()) == display.image().convertToFormat(QImage::Format_RGB32))
             << "the screen shows the last redraw";
     }
 }
