@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "state/byte_io.h"
+#include "state/file_size_limit.h"
 
 namespace ktr {
 namespace {
@@ -52,6 +53,7 @@ std::string system_error(int error_number) { return std::strerror(error_number);
 // limit). 0, or the error; `done` counts the bytes written.
 int write_whole(int fd, const std::vector<std::uint8_t>& bytes, std::size_t& done)
 {
+    const FileSizeLimitAsError file_size_limit;
     done = 0;
     while (done < bytes.size()) {
         const ssize_t written = ::write(fd, bytes.data() + done, bytes.size() - done);
@@ -313,6 +315,14 @@ bool SweepRecorder::append(const std::vector<std::uint8_t>& sweep, SimClock::tim
     std::size_t done = 0;
     const int why = write_whole(fd_, record, done);
     if (why == 0) {
+        // Writes into a file whose folder was removed go on without a
+        // word, into nothing anyone can read: that ends the recording too.
+        struct stat info {};
+        if (::fstat(fd_, &info) == 0 && info.st_nlink == 0) {
+            error = "Recording into " + path_ + " stopped: the file or its folder was removed.";
+            stop();
+            return false;
+        }
         size_ += record.size();
         ++sweeps_;
         return true;

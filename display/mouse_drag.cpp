@@ -1,6 +1,7 @@
 #include "display/mouse_drag.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <optional>
 
@@ -37,6 +38,15 @@ bool drag_to(Form& form, ControlId bar, double coordinate)
     return move_to(form, bar, std::clamp(coordinate, double(e.minimum()), double(e.maximum())));
 }
 
+// Which markers and level lines the display shows, by the selectors: ON
+// shows the first, d/F and d/Db both, OFF none. CF and RL are passing
+// states of ON.
+bool shown(const Form& form, const std::array<ControlId, 4>& selector, bool second)
+{
+    if (form.checked(selector[3])) return true;
+    return !second && (form.checked(selector[0]) || form.checked(selector[2]));
+}
+
 }  // namespace
 
 void press_on_display(Form& form, InstrumentState& s, bool left_button, double x, double y)
@@ -47,13 +57,16 @@ void press_on_display(Form& form, InstrumentState& s, bool left_button, double x
         bool by_x;
         float distance;
         DragMode mode;
+        bool shown;
     } items[] = {
-        {ctl::HScroll5, true, marker_grab_distance, drag_marker_1},
-        {ctl::HScroll3, false, line_grab_distance, drag_line_1},
-        {ctl::HScroll6, true, marker_grab_distance, drag_marker_2},
-        {ctl::HScroll7, false, line_grab_distance, drag_line_2},
+        {ctl::HScroll5, true, marker_grab_distance, drag_marker_1, shown(form, marker_selector, false)},
+        {ctl::HScroll3, false, line_grab_distance, drag_line_1, shown(form, line_selector, false)},
+        {ctl::HScroll6, true, marker_grab_distance, drag_marker_2, shown(form, marker_selector, true)},
+        {ctl::HScroll7, false, line_grab_distance, drag_line_2, shown(form, line_selector, true)},
     };
     for (const auto& item : items) {
+        // What the display does not show cannot be grabbed.
+        if (!item.shown) continue;
         const double coordinate = item.by_x ? x : y;
         if (!within(coordinate, form.value(item.bar), item.distance)) continue;
         if (!move_to(form, item.bar, coordinate)) return;

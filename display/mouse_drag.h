@@ -22,7 +22,8 @@ enum DragMode : std::int16_t {
 inline constexpr float marker_grab_distance = 50;  // about 15 pixels across
 inline constexpr float line_grab_distance = 10;    // about 10 pixels up or down
 
-// A press: only the left button grabs. Each item within reach moves to the
+// A press: only the left button grabs, and only what the display shows (the
+// marker and level-line selectors say which). Each item within reach moves to the
 // pointer at once, tested in the order marker 1, line 1, marker 2, line 2;
 // the last one within reach is dragged. A position its bar cannot take
 // leaves that item where it was and ends the press there.

@@ -1,13 +1,14 @@
 #include "files/file_io.h"
 
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <climits>
 #include <cstring>
+
+#include "state/file_size_limit.h"
 
 namespace ktr {
 namespace {
@@ -53,31 +54,17 @@ std::optional<std::string> followed_links(const std::string& path)
     return std::nullopt;
 }
 
-// A file-size limit (ulimit -f) makes a write past it fail with EFBIG
-// instead of ending the program, for the time of a save.
-class FileSizeLimitAsError {
-public:
-    FileSizeLimitAsError()
-    {
-        struct sigaction ignore {};
-        ignore.sa_handler = SIG_IGN;
-        sigemptyset(&ignore.sa_mask);
-        ::sigaction(SIGXFSZ, &ignore, &before_);
-    }
-    ~FileSizeLimitAsError() { ::sigaction(SIGXFSZ, &before_, nullptr); }
-    FileSizeLimitAsError(const FileSizeLimitAsError&) = delete;
-    FileSizeLimitAsError& operator=(const FileSizeLimitAsError&) = delete;
-
-private:
-    struct sigaction before_ {};
-};
-
 template <class Failed>
 bool save_file_to(const std::string& path, const std::vector<std::uint8_t>& bytes, const WriteChunk& write_chunk,
                   const Failed& failed)
 {
     struct stat existing {};
-    if (::stat(path.c_str(), &existing) == 0 && S_ISDIR(existing.st_mode)) return failed(EISDIR);
+    const bool exists = ::stat(path.c_str(), &existing) == 0;
+    if (exists && S_ISDIR(existing.st_mode)) return failed(EISDIR);
+    // The new file is renamed over the old one, which the folder's
+    // permission alone allows: a file the user may not write (read-only,
+    // someone else's) is refused as a write into it would be.
+    if (exists && ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) return failed(errno);
     // The folder is held open, so that the new file is cleaned up in it even
     // when the folder is moved while the save runs.
     const int folder = ::open(folder_of(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

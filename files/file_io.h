@@ -19,8 +19,9 @@ using WriteChunk = std::function<long(int fd, const std::uint8_t* data, std::siz
 // Writes `bytes` as the file `path`. On failure returns false with `error`
 // saying why, in words for the user; the file that was there is untouched
 // and no new file is left behind. A symbolic link keeps pointing where it
-// did: the file it points to is the one replaced. A file-size limit is a
-// failure like a full disk, not the end of the program.
+// did: the file it points to is the one replaced. A file the user may not
+// write is refused, even where the folder would let it be replaced. A
+// file-size limit is a failure like a full disk, not the end of the program.
 bool save_file(const std::string& path, const std::vector<std::uint8_t>& bytes, std::string& error,
                const WriteChunk& write_chunk = {});
 

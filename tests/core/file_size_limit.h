@@ -1,5 +1,8 @@
 // A file size limit stands for a disk that fills up: the write that would
-// pass it is cut short, the next one fails. Put back when it ends.
+// pass it is cut short, the next one fails. The signal it sends keeps its
+// default (the end of the process), as in a program started under
+// `ulimit -f`: a write of the program's that does not guard against it
+// ends the test. Put back when it ends.
 #pragma once
 
 #include <signal.h>
@@ -9,7 +12,7 @@ class FileSizeLimit {
 public:
     explicit FileSizeLimit(rlim_t bytes)
     {
-        previous_signal_ = ::signal(SIGXFSZ, SIG_IGN);
+        previous_signal_ = ::signal(SIGXFSZ, SIG_DFL);
         ::getrlimit(RLIMIT_FSIZE, &previous_);
         rlimit limit = previous_;
         limit.rlim_cur = bytes;

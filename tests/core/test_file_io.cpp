@@ -8,7 +8,9 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <grp.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -17,6 +19,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <future>
 #include <memory>
 #include <string>
@@ -227,18 +230,93 @@ TEST_F(FileIoMovedFolder, TheOldFileKeepsItsBytesAndNoTemporaryIsLeft)
     EXPECT_EQ(names_in(moved), std::vector<std::string>{"trace.trc"}) << "the temporary file is removed in the moved folder";
 }
 
+// Runs `body` as a user without privileges: in a child process that drops
+// to nobody when the tests run as root (as CI does), where permissions would
+// not stop a write. The folder given is handed to that user first. What the
+// body returns is empty when all held, else what went wrong.
+std::string as_unprivileged_user(const fs::path& folder, const std::function<std::string()>& body)
+{
+    constexpr uid_t nobody = 65534;
+    if (::geteuid() != 0) return body();
+    if (::chown(folder.c_str(), nobody, nobody) != 0) return "cannot hand the folder over";
+    // The test's own folder above it is passed through.
+    fs::permissions(folder.parent_path(), fs::perms::others_exec, fs::perm_options::add);
+    int out[2];
+    if (::pipe(out) != 0) return "no pipe";
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(out[0]);
+        std::string said = "cannot drop privileges";
+        try {
+            if (::setgroups(0, nullptr) == 0 && ::setgid(nobody) == 0 && ::setuid(nobody) == 0) said = body();
+        } catch (const std::exception& e) {
+            said = e.what();
+        }
+        const ssize_t written = ::write(out[1], said.data(), said.size());
+        static_cast<void>(written);
+        ::_exit(0);
+    }
+    ::close(out[1]);
+    std::string said;
+    char buffer[512];
+    for (ssize_t n; (n = ::read(out[0], buffer, sizeof buffer)) > 0;) said.append(buffer, static_cast<std::size_t>(n));
+    ::close(out[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    if (!WIFEXITED(status)) return "the unprivileged check did not finish";
+    return said;
+}
+
 TEST_F(FileIo, AFolderWithoutWritePermission)
 {
-    if (::geteuid() == 0) GTEST_SKIP() << "permissions do not stop root from writing";
     fs::create_directory(dir / "closed");
     const std::string target = path("closed/trace.trc");
     put(target, old_bytes);
-    fs::permissions(dir / "closed", fs::perms::owner_read | fs::perms::owner_exec);
+    const Bytes old = old_bytes;
+    const Bytes replacement = new_bytes;
+    const std::string said = as_unprivileged_user(dir / "closed", [&]() -> std::string {
+        fs::permissions(dir / "closed", fs::perms::owner_read | fs::perms::owner_exec);
+        std::string error;
+        if (ktr::save_file(target, replacement, error)) return "the save went through";
+        if (error != "Cannot save " + target + ": permission denied.") return "said: " + error;
+        if (contents(target) != old) return "the old file changed";
+        if (names_in(dir / "closed") != std::vector<std::string>{"trace.trc"}) return "a file was left beside it";
+        return {};
+    });
+    EXPECT_EQ(said, "");
+}
+
+// The folder lets the user replace any file in it, but a file the user may
+// not write (read-only, or someone else's) is refused and stays.
+TEST_F(FileIo, AFileTheUserMayNotWriteIsNotReplaced)
+{
+    fs::create_directory(dir / "mine");
+    put(dir / "mine" / "read-only.trc", old_bytes);
+    ::chmod((dir / "mine" / "read-only.trc").c_str(), 0444);
+    std::vector<std::string> names{"read-only.trc"};
+    if (::geteuid() == 0) {
+        // Root's, in the folder the unprivileged user is given.
+        put(dir / "mine" / "theirs.trc", old_bytes);
+        ::chmod((dir / "mine" / "theirs.trc").c_str(), 0644);
+        names.push_back("theirs.trc");
+    }
+    const std::string said = as_unprivileged_user(dir / "mine", [&]() -> std::string {
+        if (::geteuid() != 0 && names.size() == 2) return "";
+        for (const std::string& name : names) {
+            const std::string target = path("mine/" + name);
+            std::string error;
+            if (ktr::save_file(target, new_bytes, error)) return name + ": the save went through";
+            if (error != "Cannot save " + target + ": permission denied.") return name + " said: " + error;
+            if (contents(target) != old_bytes) return name + ": the old file changed";
+        }
+        if (names_in(dir / "mine") != names) return "a file was left beside them";
+        return {};
+    });
+    EXPECT_EQ(said, "");
+    // Where the user may write, the same save goes through.
     std::string error;
-    EXPECT_FALSE(ktr::save_file(target, new_bytes, error));
-    EXPECT_EQ(error, "Cannot save " + target + ": permission denied.");
-    EXPECT_EQ(contents(target), old_bytes);
-    EXPECT_EQ(names_in(dir / "closed"), std::vector<std::string>{"trace.trc"});
+    ::chmod((dir / "mine" / "read-only.trc").c_str(), 0644);
+    EXPECT_TRUE(ktr::save_file(path("mine/read-only.trc"), new_bytes, error)) << error;
 }
 
 TEST_F(FileIo, ANameThatIsAFolder)

@@ -10,6 +10,13 @@ namespace {
 namespace ctl = ktr::ctl;
 using ktr::test::FakeForm;
 
+// Both markers and both level lines shown (d/F and d/Db).
+void show_all(FakeForm& form)
+{
+    form.set_checked(ktr::marker_selector[3], true);
+    form.set_checked(ktr::line_selector[3], true);
+}
+
 struct Bars {
     int m1, l1, m2, l2;  // HScroll5, HScroll3, HScroll6, HScroll7
 };
@@ -36,6 +43,7 @@ TEST(MouseDrag, APressGrabsWhatIsWithinReachAndDragsTheLast)
     };
     for (const auto& c : cases) {
         FakeForm form;
+        show_all(form);
         auto s = ktr::make_instrument_state();
         form.set_value(ctl::HScroll5, c.before.m1);
         form.set_value(ctl::HScroll3, c.before.l1);
@@ -50,9 +58,46 @@ TEST(MouseDrag, APressGrabsWhatIsWithinReachAndDragsTheLast)
     }
 }
 
+TEST(MouseDrag, OnlyWhatTheDisplayShowsIsGrabbed)
+{
+    // Marker 2 sits on marker 1 at the picture's left edge, line 2 just
+    // above line 1; the selectors decide what is there to grab.
+    const struct {
+        const char* what;
+        int markers, lines;  // selector index: 0 ON, 1 OFF, 3 both
+        double x, y;
+        Bars after;
+        int drag_mode;
+    } cases[] = {
+        {"marker ON: the hidden marker 2 stays", 0, 1, 10, 200, {10, 120, 0, 125}, 1},
+        {"markers OFF: neither moves", 1, 1, 10, 200, {0, 120, 0, 125}, 0},
+        {"markers d/F: both move, 2 dragged", 3, 1, 10, 200, {10, 120, 10, 125}, 3},
+        {"line ON: the hidden line 2 stays", 1, 0, 600, 117, {0, 117, 0, 125}, 2},
+        {"lines OFF: neither moves", 1, 1, 600, 117, {0, 120, 0, 125}, 0},
+        {"lines d/Db: both move, 2 dragged", 1, 3, 600, 117, {0, 117, 0, 117}, 4},
+    };
+    for (const auto& c : cases) {
+        FakeForm form;
+        form.set_checked(ktr::marker_selector[static_cast<std::size_t>(c.markers)], true);
+        form.set_checked(ktr::line_selector[static_cast<std::size_t>(c.lines)], true);
+        auto s = ktr::make_instrument_state();
+        form.set_value(ctl::HScroll5, 0);
+        form.set_value(ctl::HScroll6, 0);
+        form.set_value(ctl::HScroll3, 120);
+        form.set_value(ctl::HScroll7, 125);
+        ktr::press_on_display(form, *s, true, c.x, c.y);
+        EXPECT_EQ(form.value(ctl::HScroll5), c.after.m1) << c.what;
+        EXPECT_EQ(form.value(ctl::HScroll3), c.after.l1) << c.what;
+        EXPECT_EQ(form.value(ctl::HScroll6), c.after.m2) << c.what;
+        EXPECT_EQ(form.value(ctl::HScroll7), c.after.l2) << c.what;
+        EXPECT_EQ(s->drag_mode.number(), c.drag_mode) << c.what;
+    }
+}
+
 TEST(MouseDrag, TheDraggedItemFollowsUntilAnyRelease)
 {
     FakeForm form;
+    show_all(form);
     auto s = ktr::make_instrument_state();
     form.set_value(ctl::HScroll3, 241);
     ktr::press_on_display(form, *s, true, 500, 245);
@@ -82,6 +127,7 @@ TEST(MouseDrag, PositionsOfAnotherScaleMoveWhatTheyCanAndNothingBreaks)
     for (double y : {1.0e12, -1.0e12, std::numeric_limits<double>::infinity(),
                      std::numeric_limits<double>::quiet_NaN()}) {
         FakeForm form;
+        show_all(form);
         auto s = ktr::make_instrument_state();
         form.set_value(ctl::HScroll5, 0);
         form.set_value(ctl::HScroll3, 0);
@@ -92,6 +138,7 @@ TEST(MouseDrag, PositionsOfAnotherScaleMoveWhatTheyCanAndNothingBreaks)
     // A press that grabs marker 1 but lies beyond line 1's range: marker 1
     // moves, and the press ends at the line it cannot move.
     FakeForm form;
+    show_all(form);
     auto s = ktr::make_instrument_state();
     form.set_value(ctl::HScroll5, 1040);
     form.set_value(ctl::HScroll3, 256);

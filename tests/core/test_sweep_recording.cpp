@@ -332,6 +332,26 @@ TEST(SweepRecorder, AFullDiskStopsTheRecordingAndKeepsTheWholeSweepsWritten)
     EXPECT_EQ(read->sweeps[1].bytes, sweeps[1].bytes);
 }
 
+TEST(SweepRecorder, AFolderRemovedWhileRecordingStopsItAndSaysSo)
+{
+    TempFolder folder;
+    const std::string inner = folder.file("session");
+    std::filesystem::create_directory(inner);
+    const std::string path = inner + "/gone.ktrec";
+    const auto sweeps = four_sweeps();
+    ktr::SweepRecorder recorder;
+    std::string error;
+    const SimClock::time_point t0{5s};
+    ASSERT_TRUE(recorder.start(path, 499, t0, std::chrono::system_clock::now(), error)) << error;
+    ASSERT_TRUE(recorder.append(sweeps[0].bytes, t0, error)) << error;
+    std::filesystem::remove_all(inner);
+    std::string problem;
+    EXPECT_FALSE(recorder.append(sweeps[1].bytes, t0 + 50ms, problem));
+    EXPECT_EQ(problem, "Recording into " + path + " stopped: the file or its folder was removed.");
+    EXPECT_FALSE(recorder.recording());
+    EXPECT_EQ(recorder.sweeps(), 1u);
+}
+
 TEST(SweepRecorder, TheCapturedSweepIsTheLiveRowUpToN)
 {
     auto s = ktr::testing::lpt1_state();
