@@ -115,6 +115,29 @@ void capture_setup(const Form& form, InstrumentState& s, double now)
     r.marker2_position = static_cast<std::int16_t>(form.value(ctl::HScroll6));
 }
 
+const char* setup_step_name(int step)
+{
+    switch (step) {
+    case 1: return "the sweep length";
+    case 2: return "the video filter";
+    case 3: return "level line 1";
+    case 4: return "the vertical position";
+    case 5: return "the vertical gain";
+    case 6: return "the horizontal position";
+    case 7: return "the horizontal gain";
+    case 11: return "the band";
+    case 12: return "the reference level";
+    case 18: return "the level lines' selection";
+    case 20: return "the markers' selection";
+    case 21: return "the sweep rate";
+    case 22: return "marker 1";
+    case 23: return "marker 2";
+    case 24: return "level line 2";
+    case 30: return "the 2 dB/div box";
+    default: return "a setting";
+    }
+}
+
 int apply_setup(Form& form, InstrumentState& s)
 {
     // The record as read: the redraws that the sets below run write the

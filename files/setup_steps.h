@@ -28,5 +28,8 @@ void capture_setup(const Form& form, InstrumentState& s, double now);
 // caption_base, one blank and file_path at step 28. The caller runs the
 // 2 dB/div box's click behaviour (a redraw) after a complete apply.
 int apply_setup(Form& form, InstrumentState& s);
+// The setting a step of apply_setup gives back, in the user's words ("the
+// horizontal gain"), for a message about a step that failed.
+const char* setup_step_name(int step);
 
 }  // namespace ktr

@@ -129,13 +129,19 @@ bool read_older_layout_block(ByteReader& r, Form& form, InstrumentState& s, bool
     return true;
 }
 
-bool read_defaults(ByteReader& r, Form& form, InstrumentState& s)
+std::string read_defaults(ByteReader& r, Form& form, InstrumentState& s)
 {
+    const std::string cut_short = "it is cut short";
     read_record(r, s.setup);
-    if (apply_setup(form, s) != 0) return false;
-    if (!read_sample_block(r, s, s.sweep_len.number())) return false;
+    if (r.ran_out()) return cut_short;
+    if (const int step = apply_setup(form, s); step != 0)
+        return "it holds a setting no control takes (" + std::string(setup_step_name(step)) + ")";
+    bool whole = false;
+    if (!read_sample_block(r, s, s.sweep_len.number(), &whole)) return "its traces hold values of no known kind";
+    if (!whole) return cut_short;
     r.i16(s.port_word);
-    return true;
+    if (r.ran_out()) return cut_short;
+    return {};
 }
 
 }  // namespace ktr

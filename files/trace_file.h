@@ -45,7 +45,10 @@ bool read_older_layout_fields(ByteReader& r, Form& form, InstrumentState& s);
 bool read_older_layout_block(ByteReader& r, Form& form, InstrumentState& s, bool* whole = nullptr);
 
 // The defaults file: the record read, apply_setup, the sample block and the
-// port word. False at the first failure; port_word is then not read.
-bool read_defaults(ByteReader& r, Form& form, InstrumentState& s);
+// port word. Empty when the file held all of them whole and every setting
+// was taken; otherwise what is wrong with the file, in words for the user
+// ("it is cut short"), with what was done so far kept (the caller puts it
+// back: a defaults file is applied whole or not at all).
+std::string read_defaults(ByteReader& r, Form& form, InstrumentState& s);
 
 }  // namespace ktr

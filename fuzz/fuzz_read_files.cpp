@@ -89,14 +89,12 @@ void open_trace_file(ktr::Instrument& instrument, const std::vector<std::uint8_t
     instrument.open_trace_bytes(QStringLiteral("/home/user/traces/fuzz.trc"), bytes, problem);
 }
 
-// Reading the defaults file at start-up: the file over the controls, and a
-// whole read redrawn as start-up redraws it (the port it names is not
-// tested).
+// Reading the defaults file as start-up and RESTORE read it, whole or not
+// at all (the port it names is not selected or tested).
 void read_defaults_file(ktr::Instrument& instrument, const std::vector<std::uint8_t>& bytes)
 {
-    instrument.state().file_path = ktr::Variant::text(ktr::defaults_file_name);
-    ktr::ByteReader reader(bytes);
-    if (ktr::read_defaults(reader, instrument.panel(), instrument.state())) instrument.Check1_Click();
+    std::string problem;
+    instrument.apply_defaults_bytes(bytes, problem);
 }
 
 // What differs between two instruments: the names of the state members and

@@ -146,6 +146,26 @@ bool Instrument::open_trace_bytes(const QString& name, const std::vector<std::ui
     return read_trace_bytes(name, file, problem);
 }
 
+// What reading a file changes: the state (into a store kept from the first
+// read: a fresh 1.3 MB each time is paid again in page faults), the panel,
+// the display and the kind of the file name.
+Instrument::BeforeRead Instrument::keep_before_read()
+{
+    if (!state_before_read_) state_before_read_ = make_instrument_state();
+    *state_before_read_ = *state_;
+    return {panel_, canvas_, file_path_is_trace_};
+}
+
+void Instrument::put_back(const BeforeRead& before)
+{
+    *state_ = *state_before_read_;
+    panel_.restore(before.panel);
+    canvas_ = before.canvas;
+    canvas_.set_image(before.canvas.image().copy());
+    file_path_is_trace_ = before.file_path_is_trace;
+    display_changed();
+}
+
 // The whole file is in `file_bytes`. A file that reads whole as neither
 // layout (an empty or cut file, a picture opened by mistake) changes
 // nothing: every control, the state, the display and the file name are put
@@ -153,27 +173,15 @@ bool Instrument::open_trace_bytes(const QString& name, const std::vector<std::ui
 bool Instrument::read_trace_bytes(const QString& name, const std::vector<std::uint8_t>& file_bytes,
                                   std::string& problem)
 {
-    auto& s = *state_;
     if (file_bytes.empty()) {
         problem = "Cannot open " + name.toStdString() + ": the file is empty.";
         return false;
     }
-    const Panel panel_before = panel_;
-    // Into a store kept from the first read: a fresh 1.3 MB each time is
-    // paid again in page faults.
-    if (!state_before_read_) state_before_read_ = make_instrument_state();
-    *state_before_read_ = s;
-    const DisplayCanvas canvas_before = canvas_;
-    const bool path_is_trace_before = file_path_is_trace_;
+    const BeforeRead before = keep_before_read();
     OneAct act(*this);
     if (read_trace_layouts(name, file_bytes)) return true;
     act.drop_redraw();
-    s = *state_before_read_;
-    panel_.restore(panel_before);
-    canvas_ = canvas_before;
-    canvas_.set_image(canvas_before.image().copy());
-    file_path_is_trace_ = path_is_trace_before;
-    display_changed();
+    put_back(before);
     problem = "Cannot open " + name.toStdString() +
               ": it is not a trace file of either layout, or it is cut short or damaged.";
     return false;
@@ -270,32 +278,70 @@ void Instrument::save_defaults()
     s.display_changed = 0;
 }
 
-void Instrument::restore_defaults()
+// The defaults file's settings, memories and port word, whole or not at
+// all: a file that is not a whole defaults record (cut short, empty, a
+// picture, a setting no control takes) changes nothing, and `problem` says
+// what is wrong with it.
+bool Instrument::apply_defaults_bytes(const std::vector<std::uint8_t>& file, std::string& problem)
+{
+    auto& s = *state_;
+    if (file.empty()) {
+        problem = "it is empty";
+        return false;
+    }
+    const BeforeRead before = keep_before_read();
+    OneAct act(*this);
+    s.file_path = Variant::text(defaults_file_name);
+    file_path_is_trace_ = false;
+    ByteReader reader(file);
+    problem = read_defaults(reader, panel_, s);
+    if (problem.empty() && !set_span_control_from_readout(panel_)) problem = "its span is out of range";
+    if (!problem.empty()) {
+        act.drop_redraw();
+        put_back(before);
+        return false;
+    }
+    Check1_Click();
+    // The unit options follow the restored ref_unit, as after Open.
+    Combo2_Change();
+    // The span control follows the restored span, as after Open.
+    set_span_control_from_readout(panel_);
+    return true;
+}
+
+bool Instrument::restore_defaults()
 {
     auto& s = *state_;
     s.file_path = Variant::text(defaults_file_name);
     file_path_is_trace_ = false;
+    bool restored = true;
     if (!file_exists(defaults_file_name)) {
         // Without a defaults file, start-up and RESTORE take the factory
         // settings, which no file holds.
         apply_factory_settings();
     } else if (std::string problem; auto file = read_file(defaults_file_name, problem)) {
-        ByteReader reader(*file);
-        if (read_defaults(reader, panel_, s)) {
-            Check1_Click();
-            // The unit options follow the restored ref_unit, as after Open.
-            Combo2_Change();
-            // The span control follows the restored span, as after Open.
-            set_span_control_from_readout(panel_);
-            switch (s.port_word) {
-            case lpt1_base: LPT1_address_Click(); break;
-            case lpt2_base: LPT2_address_Click(); break;
-            case lpt3_base: LPT3_address_Click(); break;
-            default: break;
+        if (apply_defaults_bytes(*file, problem)) {
+            // While acquiring, the port stays the one the sweeps come
+            // through (it can no longer be changed), and needs no test: an
+            // adapter test between two sweeps finds no byte ready and
+            // would call a working adapter absent.
+            if (s.running.number() == 0) {
+                switch (s.port_word) {
+                case lpt1_base: LPT1_address_Click(); break;
+                case lpt2_base: LPT2_address_Click(); break;
+                case lpt3_base: LPT3_address_Click(); break;
+                default: break;
+                }
+                test_port();
             }
-            test_port();
+        } else {
+            restored = false;
+            show_file_problem("The defaults file " + QDir::current().absoluteFilePath(defaults_file_name).toStdString() +
+                              " is not used: " + problem + ". Nothing of it is applied; YES in Adjustments writes "
+                              "the current settings over it.");
         }
     } else {
+        restored = false;
         show_file_problem(problem);
     }
     // The file dialog offers its last name again, but the display now holds
@@ -303,6 +349,7 @@ void Instrument::restore_defaults()
     // guard's Yes) asks for a name rather than writing into it.
     s.file_path = Variant::text(dialogs_.file_name().toStdString());
     file_path_is_trace_ = false;
+    return restored;
 }
 
 // The settings of a first start, without a defaults file: start-up's own

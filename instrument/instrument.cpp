@@ -256,8 +256,8 @@ void Instrument::Form_Load(StartUp how)
     keep_factory_settings();
     if (how == StartUp::program) {
         // 20. The defaults file, which may select the adapter's port, or the
-        // factory settings without one.
-        restore_defaults();
+        // factory settings without one or with one that cannot be used.
+        if (!restore_defaults()) apply_factory_settings();
         // 21.
         test_port();
     } else {

@@ -225,8 +225,13 @@ public:
     void Command8_Click();
     void save_csv_Click();
     void save_defaults();
-    // At start-up and by RESTORE.
-    void restore_defaults();
+    // At start-up and by RESTORE: false when a defaults file is there but
+    // could not be used (nothing of it was applied, and the user was told).
+    bool restore_defaults();
+    // The defaults file's bytes applied whole or not at all, as RESTORE
+    // applies them before it selects and tests the port: false with
+    // `problem` saying what is wrong with the file.
+    bool apply_defaults_bytes(const std::vector<std::uint8_t>& file, std::string& problem);
     // The factory settings: kept from start-up's values before the defaults
     // file is read, applied when there is none.
     void keep_factory_settings();
@@ -280,6 +285,15 @@ private:
     bool read_old_file(const std::vector<std::uint8_t>& file);
     bool load_old_trace_file(const std::vector<std::uint8_t>& file);
     void show_file_problem(const std::string& problem);
+    // What reading a file changes, kept so that a file that cannot be read
+    // whole changes nothing (the state goes into state_before_read_).
+    struct BeforeRead {
+        Panel panel;
+        DisplayCanvas canvas;
+        bool file_path_is_trace = false;
+    };
+    BeforeRead keep_before_read();
+    void put_back(const BeforeRead& before);
     void clear_display_and_view_trace_a();
     // Pictures
     void show_picture_problem(const std::string& problem);

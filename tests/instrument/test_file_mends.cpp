@@ -3,6 +3,7 @@
 // handlers, with a clock of the test's and dialogs answered from a queue,
 // in a working folder of the test's own.
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -283,6 +284,105 @@ TEST_F(FileMends, WhatIsNoTraceFileIsSaidAndChangesNothing)
     // No open wrote anything.
     EXPECT_EQ(files(), before_files);
     EXPECT_EQ(bytes_of(path("good.trc")), whole);
+}
+
+TEST_F(FileMends, ADefaultsFileThatIsNotWholeChangesNothingAndIsNamedInOneMessage)
+{
+    // What start-up gives without a defaults file: the factory settings.
+    const auto factory = settings_of(Rig().panel());
+
+    Rig a;
+    a.change_every_setting();
+    a.panel().click(ctl::Command9);  // YES
+    const std::vector<char> whole = bytes_of(path("default.dat"));
+    ASSERT_GT(whole.size(), 3000u);
+    QImage picture(40, 30, QImage::Format_RGB32);
+    picture.fill(Qt::darkGreen);
+    QByteArray bmp;
+    {
+        QBuffer buffer(&bmp);
+        buffer.open(QIODevice::WriteOnly);
+        ASSERT_TRUE(picture.save(&buffer, "BMP"));
+    }
+    std::string flipped(whole.begin(), whole.end());
+    flipped[47] = static_cast<char>(flipped[47] ^ 0x80);  // the horizontal gain's high byte
+    const struct {
+        const char* what;
+        std::string bytes;
+        const char* said;
+    } cases[] = {
+        {"zero bytes", "", "it is empty"},
+        {"cut short in its record", std::string(whole.begin(), whole.begin() + 60), "it is cut short"},
+        {"cut short in its traces", std::string(whole.begin(), whole.begin() + static_cast<long>(whole.size() / 2)),
+         "it is cut short"},
+        {"without its port word", std::string(whole.begin(), whole.end() - 2), "it is cut short"},
+        {"a flipped byte", flipped, "the horizontal gain"},
+        {"a picture", std::string(bmp.begin(), bmp.end()), "is not used"},
+    };
+    a.change_back();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        {
+            QFile f(path("default.dat"));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(c.bytes.data(), static_cast<qint64>(c.bytes.size()));
+        }
+        // RESTORE: nothing changes.
+        const auto settings = settings_of(a.panel());
+        const ktr::SetupRecord record = a.s().setup;
+        const auto sweep_len = a.s().sweep_len.number();
+        const ktr::VariantRow stored_a = a.s().stored_a;
+        const auto stored_a_n = a.s().stored_a_n.number();
+        const QImage shown_before = a.i().canvas().image().copy();
+        const auto from = a.dialogs.history().size();
+        a.panel().click(ctl::Command8);
+        const auto said = a.messages(from);
+        ASSERT_EQ(said.size(), 1u);
+        EXPECT_TRUE(said[0].contains(path("default.dat"))) << said[0].toStdString();
+        EXPECT_TRUE(said[0].contains(QString::fromLatin1(c.said))) << said[0].toStdString();
+        EXPECT_EQ(differences(settings, settings_of(a.panel())), std::vector<std::string>{});
+        EXPECT_EQ(a.s().setup, record);
+        EXPECT_EQ(a.s().sweep_len.number(), sweep_len);
+        EXPECT_EQ(a.s().stored_a_n.number(), stored_a_n);
+        EXPECT_TRUE(std::equal(std::begin(a.s().stored_a.cells), std::end(a.s().stored_a.cells),
+                               std::begin(stored_a.cells)));
+        EXPECT_EQ(a.i().canvas().image(), shown_before);
+
+        // Start-up: the factory settings, and the same one message.
+        Rig b;
+        const auto started = b.messages();
+        ASSERT_EQ(started.size(), 1u);
+        EXPECT_TRUE(started[0].contains(path("default.dat"))) << started[0].toStdString();
+        auto got = settings_of(b.panel());
+        auto want = factory;
+        got.erase("Text3");
+        want.erase("Text3");
+        EXPECT_EQ(differences(want, got), std::vector<std::string>{});
+        EXPECT_EQ(b.s().sweep_len.number(), ktr::factory_sweep_len);
+        EXPECT_EQ(b.s().stored_a_n.number(), ktr::factory_sweep_len) << "MAX and MIN HOLD draw";
+
+        // Neither wrote the file.
+        EXPECT_EQ(bytes_of(path("default.dat")), std::vector<char>(c.bytes.begin(), c.bytes.end()));
+    }
+}
+
+TEST_F(FileMends, RestoreWhileAcquiringKeepsTheAdapterDetectedAndTheSweepsComing)
+{
+    Rig a;
+    a.panel().click(ctl::Command9);  // YES, on LPT1
+    a.panel().click(ctl::Command22);  // trace A CLEAR-WRITE
+    a.panel().click(ctl::RUN_BUTTON);
+    const auto before = a.i().sweeps_captured();
+    while (a.i().sweeps_captured() < before + 2) a.i().Timer1_Timer();
+    a.panel().click(ctl::Command8);  // RESTORE between two sweeps
+    EXPECT_NE(a.panel().text(ctl::Label15), "LDX-40 Not Detected");
+    EXPECT_TRUE(a.panel().enabled(ctl::RUN_BUTTON));
+    EXPECT_EQ(a.messages(), std::vector<QString>{});
+    const auto restored = a.i().sweeps_captured();
+    a.panel().click(ctl::RUN_BUTTON);
+    while (a.i().sweeps_captured() < restored + 2) a.i().Timer1_Timer();
+    a.panel().click(ctl::STOP_BUTTON);
+    EXPECT_TRUE(a.panel().enabled(ctl::RUN_BUTTON)) << "RUN still works after PAUSE";
 }
 
 TEST_F(FileMends, AfterRestoreTheGuardsYesAsksForANameInsteadOfWritingTheLastFile)

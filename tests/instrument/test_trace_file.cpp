@@ -270,7 +270,7 @@ TEST(TraceFile, ASavedTwoDbPerDivReopensWhilePausedAsSaved)
     EXPECT_EQ(b.s().setup.two_db_per_div, 1);
 }
 
-TEST(DefaultsFile, ReadBackGivesThePortWordAndAnEmptyFileStopsAtStepTwo)
+TEST(DefaultsFile, ReadBackGivesThePortWordAndAnEmptyFileIsCutShort)
 {
     StartedInstrument a;
     acquire(a);
@@ -279,23 +279,17 @@ TEST(DefaultsFile, ReadBackGivesThePortWordAndAnEmptyFileStopsAtStepTwo)
     const auto bytes = ktr::defaults_file_bytes(a.s());
     StartedInstrument b;
     ktr::ByteReader r(bytes);
-    ASSERT_TRUE(ktr::read_defaults(r, b.panel(), b.s()));
+    ASSERT_EQ(ktr::read_defaults(r, b.panel(), b.s()), "");
     EXPECT_EQ(b.s().port_word, ktr::lpt2_base);
     EXPECT_EQ(b.s().stored_b[7], a.s().stored_b[7]);
 
-    // An empty file: the record keeps its members. Here they are all zero
-    // but the colours: sweep_len 0 goes in, the video filter of 0 stops the
-    // apply; the start-up colours stay.
+    // An empty file is cut short before anything is applied.
     StartedInstrument c;
-    ASSERT_EQ(c.s().setup.trace_a_rgb, ktr::default_trace_a_rgb) << "as start-up leaves it";
-    c.s().setup = ktr::SetupRecord{};
-    c.s().setup.trace_a_rgb = ktr::default_trace_a_rgb;
     c.s().sweep_len = ktr::Variant::int16(500);
     const int video_filter = c.panel().value(ctl::HScroll1);
     ktr::ByteReader nothing(nullptr, 0);
-    EXPECT_FALSE(ktr::read_defaults(nothing, c.panel(), c.s()));
-    EXPECT_EQ(c.s().sweep_len.number(), 0);
-    EXPECT_EQ(c.s().setup.trace_a_rgb, ktr::default_trace_a_rgb);
+    EXPECT_EQ(ktr::read_defaults(nothing, c.panel(), c.s()), "it is cut short");
+    EXPECT_EQ(c.s().sweep_len.number(), 500);
     EXPECT_EQ(c.panel().value(ctl::HScroll1), video_filter) << "the bar as it was";
 }
 
