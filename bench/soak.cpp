@@ -2,7 +2,8 @@
 // the window, trace A in MAX HOLD, trace B in MIN HOLD, both markers and
 // both level lines on, for a million passes (or --passes N). Every 100 000
 // passes it prints the passes so far, their rate and the resident memory;
-// memory must stay flat from the first report to the last.
+// memory must stay flat from the first report after the start to the last:
+// the run fails (status 1) when it grew by more than `allowed_growth_kib`.
 //
 //   build/bench/ktr58_soak [--passes N]
 //
@@ -38,6 +39,10 @@ long resident_kib()
         if (line.rfind("VmRSS:", 0) == 0) return std::strtol(line.c_str() + 6, nullptr, 10);
     return -1;
 }
+
+// What the allocator may still take after the first report (its arenas
+// settle); a leak of one allocation a pass passes it within 100 000 passes.
+constexpr long allowed_growth_kib = 2048;
 
 }  // namespace
 
@@ -79,12 +84,16 @@ int main(int argc, char* argv[])
     std::fflush(stdout);
     const unsigned long long report_every = std::min<unsigned long long>(100000, passes);
     unsigned long long next_report = report_every;
+    long first_report_kib = -1;
+    long last_report_kib = -1;
     while (window.sweeps_captured() - first < passes && window.state().running.number() != 0) {
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         const unsigned long long done = window.sweeps_captured() - first;
         if (done >= next_report) {
             const double seconds = static_cast<double>(clock.nsecsElapsed()) * 1e-9;
-            std::printf("%12llu %10.1f %14ld\n", done, static_cast<double>(done) / seconds, resident_kib());
+            last_report_kib = resident_kib();
+            if (first_report_kib < 0) first_report_kib = last_report_kib;
+            std::printf("%12llu %10.1f %14ld\n", done, static_cast<double>(done) / seconds, last_report_kib);
             std::fflush(stdout);
             next_report += report_every;
         }
@@ -95,5 +104,16 @@ int main(int argc, char* argv[])
         std::printf("the run loop stopped after %llu passes\n", done);
         return 1;
     }
+    const long growth = last_report_kib - first_report_kib;
+    if (first_report_kib < 0 || last_report_kib < 0) {
+        std::printf("the resident memory could not be read\n");
+        return 1;
+    }
+    if (growth > allowed_growth_kib) {
+        std::printf("the resident memory grew by %ld KiB from the first report to the last (at most %ld allowed)\n",
+                    growth, allowed_growth_kib);
+        return 1;
+    }
+    std::printf("the resident memory stayed flat: %+ld KiB from the first report to the last\n", growth);
     return 0;
 }

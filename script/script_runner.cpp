@@ -363,12 +363,16 @@ std::optional<QString> ScriptRunner::read_value(const QString& name)
     if (name == QLatin1String("caption")) return window_.windowTitle();
     if (name == QLatin1String("ended")) return window_.program_ended() ? QStringLiteral("-1") : QStringLiteral("0");
     if (name == QLatin1String("waterfall_rows")) return QString::number(waterfall_rows_shown(window_));
-    if (name.startsWith(QLatin1String("pixel(")) && name.endsWith(QLatin1Char(')'))) {
-        // A pixel of the display's picture, as a colour 0x00BBGGRR in decimal.
-        const QStringList at = name.mid(6, name.size() - 7).split(QLatin1Char(','));
+    const bool waterfall_pixel = name.startsWith(QLatin1String("waterfall_pixel("));
+    if ((waterfall_pixel || name.startsWith(QLatin1String("pixel("))) && name.endsWith(QLatin1Char(')'))) {
+        // A pixel of the display's picture (or of the waterfall's pane), as
+        // a colour 0x00BBGGRR in decimal.
+        const qsizetype open = name.indexOf(QLatin1Char('(')) + 1;
+        const QStringList at = name.mid(open, name.size() - open - 1).split(QLatin1Char(','));
         const auto column = at.size() == 2 ? to_int(at[0].trimmed()) : std::nullopt;
         const auto row = at.size() == 2 ? to_int(at[1].trimmed()) : std::nullopt;
-        const QImage& picture = window_.display().image();
+        const QImage picture =
+            waterfall_pixel ? window_.instrument().waterfall().picture() : window_.display().image();
         if (!column || !row || !picture.valid(*column, *row)) return std::nullopt;
         return QString::number(rgb_from_colour(picture.pixelColor(*column, *row)));
     }

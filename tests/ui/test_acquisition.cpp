@@ -161,7 +161,19 @@ namespace {
 // A first start in an empty folder: the factory settings make the first
 // sweep count, in MAX HOLD chosen first too, drawn across the graticule's
 // ten divisions (pixel columns 12 to 318), and nothing is written.
-TEST_F(Acquisition, AFirstStartStoresTheFirstSweepAcrossTheGraticuleAndWritesNothing)
+// The analyzer unpaced: every sweep is whole however late the test comes
+// for it, so lengths and counts do not hang on the machine's load.
+class UnpacedAcquisition : public Acquisition {
+protected:
+    std::unique_ptr<ktr::ByteSource> make_source() override
+    {
+        ktr::AnalyzerSettings unpaced;
+        unpaced.sweep_rate = 0;
+        return std::make_unique<ktr::AnalyzerModel>(unpaced);
+    }
+};
+
+TEST_F(UnpacedAcquisition, AFirstStartStoresTheFirstSweepAcrossTheGraticuleAndWritesNothing)
 {
     const QColor trace_a(0x0C, 0x0C, 0xFF);
     const auto columns_of = [&](const QColor& colour) {

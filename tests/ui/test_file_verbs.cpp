@@ -141,6 +141,36 @@ TEST_F(FileVerbs, EachSampleReadsWhatAMarkerAndALevelLineReadWhereItIsDrawn)
         const double reference = ktr::read_number(property("Combo2", "text").toStdString());
         const double offset = c.two_db ? 52 : 0;
         const double units_per_db = c.two_db ? 16 : 3.2;
+        // A few cells against the display's geometry worked out here: cell i
+        // of a row drawn with count N lies at x = -40 + (i + h_offset +
+        // h_gain) 1080 / (N + 2 h_gain) of the fixed scale, where a marker
+        // at p = x - h_offset reads start + span p / 1000; value v lies
+        // (v_gain - v_offset - v) 256 / (2 v_gain) below its top (256), where
+        // a level line at q reads the reference less the offset less
+        // (241 - q) / units per dB.
+        {
+            const double h_offset = c.h_position - 50;
+            const double h_gain = c.h_gain;
+            const double v_gain = c.v_gain - (c.two_db ? 82 : 16);
+            const double v_offset = c.v_position - (c.two_db ? 40 : 90);
+            const double start_single = static_cast<float>(start);
+            for (int i : {0, 10, 123, 250, 449}) {
+                for (std::size_t t : {0u, 1u}) {
+                    const double n = t == 0 ? 500 : 450;
+                    const auto& row = rows[static_cast<std::size_t>(i)];
+                    const auto freq = number(row[1 + 3 * t]);
+                    const auto value = number(row[2 + 3 * t]);
+                    const auto level = number(row[3 + 3 * t]);
+                    ASSERT_TRUE(freq && value && level) << "cell " << i << " of trace " << t;
+                    const double x = -40 + (i + h_offset + h_gain) * 1080 / (n + 2 * h_gain);
+                    EXPECT_NEAR(*freq, start_single + span * (x - h_offset) / 1000, 1e-4)
+                        << "cell " << i << " of trace " << t;
+                    const double y = 256 - (v_gain - v_offset - *value) * 256 / (2 * v_gain);
+                    EXPECT_NEAR(*level, reference - offset - (241 - y) / units_per_db, 1e-3)
+                        << "cell " << i << " of trace " << t;
+                }
+            }
+        }
         int frequencies = 0, levels = 0;
         for (const auto& row : rows) {
             for (std::size_t t : {0u, 1u}) {  // trace A's three fields, then B's

@@ -251,7 +251,19 @@ TEST_F(Recording, APathThatCannotBeWrittenGivesAMessageAndRecordsNothing)
     EXPECT_EQ(messages_titled("Record sweeps").size(), 1u);
 }
 
-TEST_F(Recording, ADiskThatFillsUpStopsTheRecordingWithOneMessageAndKeepsWhatWasWritten)
+// The analyzer unpaced: every sweep is whole (499 bytes) however late the
+// test comes for it, so the sweeps that fit under a size limit are known.
+class UnpacedRecording : public Recording {
+protected:
+    std::unique_ptr<ktr::ByteSource> make_source() override
+    {
+        ktr::AnalyzerSettings unpaced;
+        unpaced.sweep_rate = 0;
+        return std::make_unique<ktr::AnalyzerModel>(unpaced);
+    }
+};
+
+TEST_F(UnpacedRecording, ADiskThatFillsUpStopsTheRecordingWithOneMessageAndKeepsWhatWasWritten)
 {
     answer(DialogKind::file, path("full.ktrec"));
     click("record_sweeps");
