@@ -2,6 +2,8 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <system_error>
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -32,6 +34,7 @@ DirectPort::Hardware DirectPort::machine()
         [](unsigned long from, unsigned long num, int on) { return ::ioperm(from, num, on); },
         [](std::uint16_t port, std::uint8_t value) { ::outb(value, port); },
         [](std::uint16_t port) { return static_cast<std::uint8_t>(::inb(port)); },
+        [] { return lockdown_mode(); },
     };
 #else
     return {};
@@ -74,14 +77,39 @@ bool DirectPort::usable(std::uint16_t base)
     if (hardware_.permit(base, registers_per_port, 1) != 0) {
         const int error = errno;
         refused_.insert(base);
-        report("Direct port access to " + hex_address(base) + " was refused (" +
-               std::generic_category().message(error) +
-               "); it needs root or the CAP_SYS_RAWIO capability. Without --direct-io the program uses "
-               "/dev/parportN.");
+        report(refusal(base, error));
         return false;
     }
     granted_.insert(key);
     return true;
+}
+
+// Why, as far as the program can tell: the rights, or a kernel in lockdown,
+// which refuses port access to root too.
+std::string DirectPort::refusal(std::uint16_t base, int error) const
+{
+    const std::string mode = hardware_.lockdown ? hardware_.lockdown() : std::string();
+    std::string text = "Direct port access to " + hex_address(base) + " was refused (" +
+                       std::generic_category().message(error) + "); ";
+    if (!mode.empty() && mode != "none")
+        text += "the kernel is in lockdown (" + mode + "), as under Secure Boot, which refuses it even to root.";
+    else if (mode.empty())
+        text += "it needs root or the CAP_SYS_RAWIO capability, and a kernel in lockdown (as under Secure Boot)"
+                " refuses it even to root.";
+    else
+        text += "it needs root or the CAP_SYS_RAWIO capability.";
+    text += " Without --direct-io the program uses /dev/parportN.";
+    return text;
+}
+
+std::string lockdown_mode(const std::string& path)
+{
+    std::ifstream file(path);
+    const std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    const auto open = text.find('[');
+    const auto close = text.find(']', open);
+    if (open == std::string::npos || close == std::string::npos) return {};
+    return text.substr(open + 1, close - open - 1);
 }
 
 void DirectPort::report(const std::string& text)

@@ -111,6 +111,19 @@ std::optional<unsigned long> parport_base(const std::string& proc_root, int numb
     return std::nullopt;
 }
 
+std::string parport_holder(const std::string& proc_root, int number)
+{
+    std::string path = proc_root;
+    path += '/';
+    path += parport_prefix;
+    path += std::to_string(number);
+    path += "/devices/active";
+    std::ifstream file(path);
+    std::string name;
+    file >> name;
+    return name == "none" ? std::string() : name;
+}
+
 std::string port_address_text(unsigned long address)
 {
     char hex[24];

@@ -21,6 +21,10 @@ std::vector<int> parport_numbers(const std::string& proc_root);
 // when the entry cannot be read.
 std::optional<unsigned long> parport_base(const std::string& proc_root, int number);
 
+// Who holds parportN now, as parportN/devices/active names it ("lp0",
+// "ppdev1"); empty when nobody does ("none") or the entry cannot be read.
+std::string parport_holder(const std::string& proc_root, int number);
+
 // An address as the program writes port addresses: "378H", "D010H".
 std::string port_address_text(unsigned long address);
 

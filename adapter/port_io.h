@@ -21,6 +21,11 @@ public:
     // Taking it clears it.
     virtual std::string take_problem() { return {}; }
 
+    // Test Port's second chance: a device that could not be opened or was
+    // lost is tried again at its next use (after the user loaded a module,
+    // joined a group or freed the port). Whatever works is kept.
+    virtual void reopen_unusable() {}
+
     // A short name of the implementation for the window ("simulated adapter").
     virtual std::string description() const = 0;
 };

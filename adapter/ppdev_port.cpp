@@ -1,10 +1,13 @@
 #include "adapter/ppdev_port.h"
 
 #include <cerrno>
+#include <csignal>
+#include <ctime>
 #include <system_error>
 #include <utility>
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -46,6 +49,9 @@ std::string advice(int error)
         return " Add your user to the group lp (sudo adduser $USER lp) and log in again.";
     case ENOENT:
         return " Load the parallel-port device driver (sudo modprobe ppdev).";
+    case ENXIO:
+        return " Another driver holds the port for itself, or the port's own driver is not loaded"
+               " (sudo modprobe parport_pc).";
     default:
         return {};
     }
@@ -62,7 +68,6 @@ std::string given_device_advice(int error)
     case EISDIR:
     case ENOTTY:
     case ENODEV:
-    case ENXIO:
         return " Name a parallel-port device with --parport or KTR58_PARPORT; ktr58 ports lists them.";
     default:
         return advice(error);
@@ -85,6 +90,82 @@ std::string device_problem(const char* what, const std::string& path, std::uint1
     return text;
 }
 
+// "Cannot claim /dev/parport0 (LPT1 address 378H): in use by lp0. ..."
+std::string in_use_problem(const std::string& path, std::uint16_t base, const std::string& holder)
+{
+    return device_problem("Cannot claim", path, base,
+                          "in use by " + (holder.empty() ? std::string("another program or driver") : holder),
+                          " Close what holds it (another copy of this program, a print job waiting for its"
+                          " printer), then Test Port.");
+}
+
+// The signal that cuts a sleeping claim short. Its handler does nothing and
+// is installed without SA_RESTART, so the claim returns EINTR; it stays
+// installed, so a signal still on its way once the claim has returned does
+// no harm.
+constexpr int claim_signal = SIGALRM;
+
+void claim_signal_arrived(int) {}
+
+bool claim_signal_handled()
+{
+    static const bool handled = [] {
+        struct sigaction action {};
+        action.sa_handler = claim_signal_arrived;
+        sigemptyset(&action.sa_mask);
+        return ::sigaction(claim_signal, &action, nullptr) == 0;
+    }();
+    return handled;
+}
+
+timespec timespec_of(std::chrono::nanoseconds time)
+{
+    timespec t{};
+    t.tv_sec = static_cast<time_t>(time.count() / 1'000'000'000);
+    t.tv_nsec = static_cast<long>(time.count() % 1'000'000'000);
+    return t;
+}
+
+// A timer of the calling thread alone that sends claim_signal after `wait`,
+// and again every tenth of a second after, in case the first came before
+// the claim went to sleep. The signal is let through to this thread while
+// the timer runs. Should the timer not start, the claim goes unbounded, with
+// only the look at /proc before it.
+class ClaimTimer {
+public:
+    explicit ClaimTimer(std::chrono::nanoseconds wait)
+    {
+        if (!claim_signal_handled()) return;
+        sigevent event{};
+        event.sigev_notify = SIGEV_THREAD_ID;
+        event.sigev_signo = claim_signal;
+        event._sigev_un._tid = ::gettid();
+        if (::timer_create(CLOCK_MONOTONIC, &event, &timer_) != 0) return;
+        sigset_t signal;
+        sigemptyset(&signal);
+        sigaddset(&signal, claim_signal);
+        ::pthread_sigmask(SIG_UNBLOCK, &signal, &mask_);
+        itimerspec times{};
+        times.it_value = timespec_of(wait);
+        times.it_interval = timespec_of(std::chrono::milliseconds(100));
+        ::timer_settime(timer_, 0, &times, nullptr);
+        running_ = true;
+    }
+    ~ClaimTimer()
+    {
+        if (!running_) return;
+        ::timer_delete(timer_);
+        ::pthread_sigmask(SIG_SETMASK, &mask_, nullptr);
+    }
+    ClaimTimer(const ClaimTimer&) = delete;
+    ClaimTimer& operator=(const ClaimTimer&) = delete;
+
+private:
+    timer_t timer_{};
+    sigset_t mask_{};
+    bool running_ = false;
+};
+
 }  // namespace
 
 PpdevPort::Ioctl PpdevPort::system_ioctl()
@@ -99,8 +180,10 @@ PpdevPort::PpdevPort(std::string proc_root, std::string dev_root, Ioctl device_c
 {
 }
 
-PpdevPort::PpdevPort(GivenDevice device, Ioctl device_control)
-    : ioctl_(device_control ? std::move(device_control) : system_ioctl()), given_path_(std::move(device.path))
+PpdevPort::PpdevPort(GivenDevice device, Ioctl device_control, std::string proc_root)
+    : proc_root_(std::move(proc_root)),
+      ioctl_(device_control ? std::move(device_control) : system_ioctl()),
+      given_path_(std::move(device.path))
 {
 }
 
@@ -110,10 +193,12 @@ PpdevPort::~PpdevPort()
     if (given_device_) release(*given_device_);
 }
 
+// Closing the descriptor releases the port. PPRELEASE is not used: it waits
+// for the driver's lock, which a claim of another descriptor, asleep until
+// its port is free, holds.
 void PpdevPort::release(Device& device)
 {
     if (device.fd < 0) return;
-    control(device.fd, PPRELEASE, nullptr);
     ::close(device.fd);
     device.fd = -1;
 }
@@ -128,13 +213,25 @@ std::string PpdevPort::description() const
     return text;
 }
 
-// PPCLAIM may sleep while another user holds the port, so a signal can cut it short.
 int PpdevPort::control(int fd, unsigned long request, void* arg)
 {
-    int result;
-    do {
-        result = ioctl_(fd, request, arg);
-    } while (result < 0 && errno == EINTR);
+    return ioctl_(fd, request, arg);
+}
+
+// PPCLAIM sleeps while another user holds the port, as long as they hold it,
+// with the driver's one lock held: every other ppdev descriptor of the
+// machine, this program's own included, waits with it. So it is tried once,
+// and cut short by the claim timer after claim_wait.
+int PpdevPort::claim(int fd)
+{
+    int result = 0;
+    int error = 0;
+    {
+        const ClaimTimer timer(claim_wait);
+        result = ioctl_(fd, PPCLAIM, nullptr);
+        error = errno;
+    }
+    errno = error;  // as the claim left it, whatever stopping the timer did
     return result;
 }
 
@@ -165,10 +262,16 @@ std::string PpdevPort::take_problem()
     return std::exchange(problem_, {});
 }
 
+void PpdevPort::reopen_unusable()
+{
+    std::erase_if(devices_, [](const auto& entry) { return entry.second.fd < 0; });
+    if (given_device_ && given_device_->fd < 0) given_device_.reset();
+}
+
 PpdevPort::Device& PpdevPort::device_for(std::uint16_t base)
 {
     // One descriptor for every base: a second PPCLAIM of the same port from
-    // this program would wait for the first forever.
+    // this program would find it held by the first.
     if (!given_path_.empty()) {
         if (!given_device_) given_device_ = open_given_device(base);
         return *given_device_;
@@ -185,7 +288,7 @@ PpdevPort::Device PpdevPort::open_device(std::uint16_t base)
     std::string path = dev_root_;
     path += "/parport";
     path += std::to_string(number);
-    return open_and_claim(std::move(path), base, advice);
+    return open_and_claim(std::move(path), number, base, advice);
 }
 
 PpdevPort::Device PpdevPort::open_given_device(std::uint16_t base)
@@ -193,31 +296,47 @@ PpdevPort::Device PpdevPort::open_given_device(std::uint16_t base)
     // Another device is not opened at all: opening one may wait (a serial
     // line) or do something (a watchdog).
     struct stat info {};
-    if (::stat(given_path_.c_str(), &info) == 0 &&
-        (S_ISBLK(info.st_mode) || (S_ISCHR(info.st_mode) && major(info.st_rdev) != PP_MAJOR))) {
+    const bool found = ::stat(given_path_.c_str(), &info) == 0;
+    if (found && (S_ISBLK(info.st_mode) || S_ISSOCK(info.st_mode) ||
+                  (S_ISCHR(info.st_mode) && major(info.st_rdev) != PP_MAJOR))) {
         Device device;
         device.path = given_path_;
         report(device_problem("Cannot use", given_path_, base, "it is not a parallel-port device",
                               given_device_advice(ENODEV)));
         return device;
     }
-    return open_and_claim(given_path_, base, given_device_advice);
+    // A ppdev device's minor number is its port's number.
+    const int number = found && S_ISCHR(info.st_mode) ? static_cast<int>(minor(info.st_rdev)) : -1;
+    return open_and_claim(given_path_, number, base, given_device_advice);
 }
 
-PpdevPort::Device PpdevPort::open_and_claim(std::string path, std::uint16_t base, std::string (*advice)(int error))
+PpdevPort::Device PpdevPort::open_and_claim(std::string path, int number, std::uint16_t base,
+                                            std::string (*advice)(int error))
 {
     Device device;
     device.path = std::move(path);
+    // A port somebody holds is not claimed at all: the claim would sleep
+    // until they let go.
+    if (number >= 0) {
+        if (const std::string who = parport_holder(proc_root_, number); !who.empty()) {
+            report(in_use_problem(device.path, base, who));
+            return device;
+        }
+    }
     const int fd = ::open(device.path.c_str(), O_RDWR | O_CLOEXEC);
     if (fd < 0) {
         const int error = errno;
         report(device_problem("Cannot open", device.path, base, error_text(error), advice(error)));
         return device;
     }
-    if (control(fd, PPCLAIM, nullptr) < 0) {
+    if (claim(fd) < 0) {
         const int error = errno;
+        // Closing also takes an interrupted claim off the port's waiting list.
         ::close(fd);
-        report(device_problem("Cannot claim", device.path, base, error_text(error), advice(error)));
+        if (error == EINTR)
+            report(in_use_problem(device.path, base, number >= 0 ? parport_holder(proc_root_, number) : ""));
+        else
+            report(device_problem("Cannot claim", device.path, base, error_text(error), advice(error)));
         return device;
     }
     device.fd = fd;
@@ -237,7 +356,7 @@ int PpdevPort::find_parport(std::uint16_t base) const
 void PpdevPort::lose(Device& device, std::uint16_t base, int error)
 {
     release(device);
-    report(device_problem("Lost", device.path, base, error_text(error), " The port reads as empty from now on."));
+    report(device_problem("Lost", device.path, base, error_text(error), " Test Port opens it again."));
 }
 
 void PpdevPort::report(const std::string& text)

@@ -5,6 +5,9 @@
 #include "instrument/instrument.h"
 #include "traces/trace_memory.h"
 
+#include <algorithm>
+#include <string>
+
 namespace ktr {
 
 void Instrument::PortOut(std::uint16_t port, std::uint8_t value)
@@ -36,13 +39,22 @@ void Instrument::report_port_problem()
                      MessageIcon::warning);
 }
 
+// A port the user tests tries again a device that failed before: the advice
+// given then (load the module, join the group lp, free the port) may have
+// been followed since.
+void Instrument::retest_port()
+{
+    port_->reopen_unusable();
+    test_port();
+}
+
 // An LPT item: its check mark alone among the four, its addresses, and the test.
 void Instrument::choose_port(ControlId item, std::int16_t base)
 {
     check_port_item(panel_, item);
     select_port(*state_, base);
     panel_.set_visible(ctl::Command6, true);
-    test_port();
+    retest_port();
 }
 
 void Instrument::LPT1_address_Click() { choose_port(ctl::LPT1_address, lpt1_base); }
@@ -58,7 +70,7 @@ void Instrument::no_LDX_Click()
 
 void Instrument::Command6_Click()
 {
-    test_port();
+    retest_port();
 }
 
 void Instrument::get_sweep()
@@ -102,11 +114,20 @@ void Instrument::get_sweep()
 
 // The adapter went quiet (cable pulled, analyzer switched off) or sends no
 // sweeps: acquisition pauses as PAUSE does, the memories keep what they
-// held, and the status line says why.
+// held, and the status line says why. A port lost on the way (its device
+// unplugged, its driver unloaded) is named there at once, with Test Port
+// at hand to open it again.
 void Instrument::adapter_stopped_answering()
 {
     STOP_BUTTON_Click();
-    panel_.set_text(ctl::Label15, "LDX-40 stopped answering - paused. Check cable and analyzer, then RUN.");
+    std::string problem = port_->take_problem();
+    if (problem.empty()) {
+        panel_.set_text(ctl::Label15, "LDX-40 stopped answering - paused. Check cable and analyzer, then RUN.");
+        return;
+    }
+    std::replace(problem.begin(), problem.end(), '\n', ' ');
+    panel_.set_text(ctl::Label15, "Paused. " + problem);
+    panel_.set_visible(ctl::Command6, true);
 }
 
 }  // namespace ktr

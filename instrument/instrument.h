@@ -268,6 +268,7 @@ private:
     void end_program();
     // Adapter
     void choose_port(ControlId item, std::int16_t base);
+    void retest_port();
     void adapter_stopped_answering();
     void report_port_problem();
     // Traces and display

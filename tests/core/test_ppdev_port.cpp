@@ -3,6 +3,7 @@
 #include "adapter/port_selection.h"
 #include "adapter/ppdev_port.h"
 #include "fake_parport_tree.h"
+#include "fake_ppdev_driver.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -26,6 +29,8 @@ namespace {
 namespace fs = std::filesystem;
 
 using FakeTree = ktr::testing::FakeParportTree;
+using FakeDriver = ktr::testing::FakeDriver;
+using ktr::testing::descriptors_open_on;
 
 bool contains(const std::string& text, const std::string& part)
 {
@@ -135,49 +140,11 @@ TEST(PpdevPort, FindsEachBaseAmongSeveralPorts)
     EXPECT_EQ(port.take_problem(), "");
 }
 
-// Stands in for the driver behind a device file that opens: claims, keeps
-// the data byte, shows a status byte, and fails on request.
-struct FakeDriver {
-    std::vector<unsigned long> requests;
-    std::vector<unsigned char> data_written;
-    unsigned char status = 0x87;
-    int fail_claim = 0;  // errno for PPCLAIM; 0 succeeds
-    int fail_io = 0;     // errno for PPWDATA and PPRSTATUS; 0 succeeds
-    int interruptions = 0;  // EINTR answers before PPCLAIM goes through
-
-    std::vector<std::string> claimed;  // the file behind each claimed descriptor
-
-    ktr::PpdevPort::Ioctl ioctl()
-    {
-        return [this](int fd, unsigned long request, void* arg) {
-            requests.push_back(request);
-            int error = 0;
-            if (request == PPCLAIM) {
-                if (interruptions > 0) {
-                    --interruptions;
-                    error = EINTR;
-                } else {
-                    error = fail_claim;
-                }
-                if (error == 0) claimed.push_back(fs::read_symlink("/proc/self/fd/" + std::to_string(fd)).string());
-            } else if (request == PPWDATA || request == PPRSTATUS) {
-                error = fail_io;
-                if (error == 0 && request == PPWDATA) data_written.push_back(*static_cast<unsigned char*>(arg));
-                if (error == 0 && request == PPRSTATUS) *static_cast<unsigned char*>(arg) = status;
-            }
-            if (error == 0) return 0;
-            errno = error;
-            return -1;
-        };
-    }
-    long count(unsigned long request) const { return std::count(requests.begin(), requests.end(), request); }
-};
-
 TEST(PpdevPort, ClaimedDeviceCarriesDataAndStatus)
 {
     FakeTree tree;
     tree.add_parport(0, "888\t1912\n");
-    tree.add_device_file(0);
+    const std::string device = tree.add_device_file(0);
     FakeDriver driver;
     {
         ktr::PpdevPort port(tree.proc(), tree.dev(), driver.ioctl());
@@ -188,10 +155,13 @@ TEST(PpdevPort, ClaimedDeviceCarriesDataAndStatus)
         port.out(888, 0x00);
         EXPECT_EQ(port.take_problem(), "");
         EXPECT_EQ(driver.count(PPCLAIM), 1);
-        EXPECT_EQ(driver.count(PPRELEASE), 0);
+        EXPECT_EQ(descriptors_open_on(device), 1);
     }
     EXPECT_EQ(driver.data_written, (std::vector<unsigned char>{0x5A, 0x00}));
-    EXPECT_EQ(driver.count(PPRELEASE), 1);  // released when the port goes
+    // Released when the port goes, by closing its descriptor: PPRELEASE
+    // would wait for the driver's lock behind any claim asleep elsewhere.
+    EXPECT_EQ(descriptors_open_on(device), 0);
+    EXPECT_EQ(driver.count(PPRELEASE), 0);
     EXPECT_EQ(driver.count(PPSETMODE), 0);
     EXPECT_EQ(driver.count(PPNEGOT), 0);
 }
@@ -201,8 +171,8 @@ TEST(PpdevPort, EachBaseKeepsItsOwnDevice)
     FakeTree tree;
     tree.add_parport(0, "888\t1912\n");
     tree.add_parport(1, "632\t1656\n");
-    tree.add_device_file(0);
-    tree.add_device_file(1);
+    const std::string first = tree.add_device_file(0);
+    const std::string second = tree.add_device_file(1);
     FakeDriver driver;
     {
         ktr::PpdevPort port(tree.proc(), tree.dev(), driver.ioctl());
@@ -214,34 +184,95 @@ TEST(PpdevPort, EachBaseKeepsItsOwnDevice)
         }
         EXPECT_EQ(driver.count(PPCLAIM), 2);
     }
-    EXPECT_EQ(driver.count(PPRELEASE), 2);
+    EXPECT_EQ(descriptors_open_on(first) + descriptors_open_on(second), 0);
 }
 
-TEST(PpdevPort, InterruptedClaimIsRetried)
+// A port someone else holds (another copy of the program, another ppdev
+// program, lp with a print job for an off-line printer) is one message and
+// an empty port, at once: /proc names the holder and nothing is claimed, or
+// a claim that sleeps is cut short by the claim timer; a claim cut short by
+// any other signal is not tried again either.
+TEST(PpdevPort, PortInUseIsReportedOnceWithoutWaitingForIt)
 {
-    FakeTree tree;
-    tree.add_parport(0, "888\t1912\n");
-    tree.add_device_file(0);
-    FakeDriver driver;
-    driver.interruptions = 2;
-    ktr::PpdevPort port(tree.proc(), tree.dev(), driver.ioctl());
-    EXPECT_EQ(port.in(889), 0x87);
-    EXPECT_EQ(port.take_problem(), "");
+    const struct {
+        const char* what;
+        const char* active;     // parportN/devices/active before the claim; null: no entry
+        const char* grabbed;    // what it says once the claim sleeps; null: as before
+        bool claim_sleeps;
+        int interruptions;
+        const char* in_use_by;
+        long claims;
+    } cases[] = {
+        {"/proc names the holder", "lp0\n", nullptr, true, 0, "in use by lp0.", 0},
+        {"taken as the claim begins", "none\n", "ppdev1\n", true, 0, "in use by ppdev1.", 1},
+        {"held, and /proc tells nobody", nullptr, nullptr, true, 0, "in use by another program or driver.", 1},
+        {"claim cut short by another signal", "none\n", nullptr, false, 1,
+         "in use by another program or driver.", 1},
+    };
+    for (const auto& c : cases) {
+        FakeTree tree;
+        tree.add_parport(0, "888\t1912\n");
+        const std::string device = tree.add_device_file(0);
+        if (c.active) tree.set_active(0, c.active);
+        FakeDriver driver;
+        driver.claim_sleeps = c.claim_sleeps;
+        driver.interruptions = c.interruptions;
+        if (c.grabbed) driver.as_claim_sleeps = [&] { tree.set_active(0, c.grabbed); };
+
+        ktr::PpdevPort port(tree.proc(), tree.dev(), driver.ioctl());
+        port.out(888, ktr::request_high);
+        EXPECT_EQ(port.in(889), ktr::empty_port_status) << c.what;
+        EXPECT_FALSE(driver.slept_through) << c.what << ": the claim was never cut short";
+        const std::string problem = port.take_problem();
+        EXPECT_TRUE(contains(problem, "Cannot claim " + device + " (LPT1 address 378H): " + c.in_use_by))
+            << c.what << ": " << problem;
+        EXPECT_TRUE(contains(problem, "Test Port")) << c.what << ": " << problem;
+        EXPECT_EQ(std::count(problem.begin(), problem.end(), '\n'), 0) << c.what << ": " << problem;
+
+        EXPECT_EQ(port.in(889), ktr::empty_port_status) << c.what;
+        EXPECT_EQ(port.take_problem(), "") << c.what;
+        EXPECT_EQ(driver.count(PPCLAIM), c.claims) << c.what;
+        EXPECT_TRUE(driver.data_written.empty()) << c.what;
+        EXPECT_EQ(descriptors_open_on(device), 0) << c.what << ": the interrupted claim's descriptor is closed";
+    }
 }
 
-TEST(PpdevPort, RefusedClaimNamesTheLpGroup)
+// What the user is told to do about a device that opens or claims with an
+// error the program knows.
+TEST(PpdevPort, RefusedDeviceNamesWhatToDo)
 {
-    FakeTree tree;
-    tree.add_parport(0, "888\t1912\n");
-    const std::string device = tree.add_device_file(0);
-    FakeDriver driver;
-    driver.fail_claim = EACCES;
-    ktr::PpdevPort port(tree.proc(), tree.dev(), driver.ioctl());
-    EXPECT_EQ(port.in(889), ktr::empty_port_status);
-    const std::string problem = port.take_problem();
-    EXPECT_TRUE(contains(problem, device + " (LPT1 address 378H): Permission denied.")) << problem;
-    EXPECT_TRUE(contains(problem, "sudo adduser $USER lp")) << problem;
-    EXPECT_EQ(driver.count(PPRELEASE), 0);  // nothing was claimed
+    const struct {
+        const char* what;
+        bool socket;  // the node opens with ENXIO
+        bool given;   // named with --parport
+        int fail_claim;
+        std::string cause;
+        std::string advice;
+    } cases[] = {
+        {"claim refused", false, false, EACCES, "Permission denied.", "sudo adduser $USER lp"},
+        {"no port behind the device", false, false, ENXIO, "No such device or address.",
+         "Another driver holds the port for itself, or the port's own driver is not loaded"
+         " (sudo modprobe parport_pc)."},
+        {"no port behind the given device", false, true, ENXIO, "No such device or address.",
+         "(sudo modprobe parport_pc)."},
+        {"a node without its driver", true, false, 0, "No such device or address.", "sudo modprobe parport_pc"},
+    };
+    for (const auto& c : cases) {
+        FakeTree tree;
+        tree.add_parport(0, "888\t1912\n");
+        const std::string device = c.socket ? tree.add_device_socket(0) : tree.add_device_file(0);
+        FakeDriver driver;
+        driver.fail_claim = c.fail_claim;
+        auto port = c.given ? std::make_unique<ktr::PpdevPort>(ktr::PpdevPort::GivenDevice{device}, driver.ioctl())
+                            : std::make_unique<ktr::PpdevPort>(tree.proc(), tree.dev(), driver.ioctl());
+        EXPECT_EQ(port->in(889), ktr::empty_port_status) << c.what;
+        const std::string problem = port->take_problem();
+        EXPECT_TRUE(contains(problem, device + " (LPT1 address 378H): " + c.cause)) << c.what << ": " << problem;
+        EXPECT_TRUE(contains(problem, c.advice)) << c.what << ": " << problem;
+        EXPECT_FALSE(contains(problem, "--parport")) << c.what << ": " << problem;
+        EXPECT_EQ(driver.count(PPCLAIM), c.socket ? 0 : 1) << c.what;
+        EXPECT_TRUE(driver.claimed.empty()) << c.what;
+    }
 }
 
 TEST(PpdevPort, FailingDeviceIsLostAndReportedOnce)
@@ -255,8 +286,9 @@ TEST(PpdevPort, FailingDeviceIsLostAndReportedOnce)
     driver.fail_io = EIO;
     EXPECT_EQ(port.in(889), ktr::empty_port_status);
     const std::string problem = port.take_problem();
-    EXPECT_TRUE(contains(problem, device)) << problem;
-    EXPECT_TRUE(contains(problem, "Input/output error")) << problem;
+    EXPECT_TRUE(contains(problem, "Lost " + device + " (LPT1 address 378H): Input/output error.")) << problem;
+    EXPECT_TRUE(contains(problem, "Test Port")) << problem;
+    EXPECT_EQ(descriptors_open_on(device), 0);
 
     driver.fail_io = 0;  // it stays lost; no second claim, no second text
     port.out(888, 1);
@@ -264,6 +296,88 @@ TEST(PpdevPort, FailingDeviceIsLostAndReportedOnce)
     EXPECT_EQ(port.take_problem(), "");
     EXPECT_EQ(driver.count(PPCLAIM), 1);
     EXPECT_TRUE(driver.data_written.empty());
+}
+
+// Test Port's second chance: whatever kept a device from use is tried again
+// once the user has seen to it, and a device at work is kept as it is.
+TEST(PpdevPort, ReopenTriesAgainWhatFailedAndKeepsWhatWorks)
+{
+    using Step = std::function<void(FakeTree&, FakeDriver&)>;
+    const Step nothing = [](FakeTree&, FakeDriver&) {};
+    const struct {
+        const char* what;
+        bool given;   // the device named with --parport
+        Step before;  // the state of things at the first use
+        Step mend;    // what the user did about it
+        bool told;    // the first use had a problem to tell
+        long claims;  // PPCLAIM requests in all
+    } cases[] = {
+        {"modules not loaded", false, nothing,
+         [](FakeTree& t, FakeDriver&) {
+             t.add_parport(0, "888\t1912\n");
+             t.add_device_file(0);
+         },
+         false, 1},
+        {"device node missing", false, [](FakeTree& t, FakeDriver&) { t.add_parport(0, "888\t1912\n"); },
+         [](FakeTree& t, FakeDriver&) { t.add_device_file(0); }, true, 1},
+        {"claim refused", false,
+         [](FakeTree& t, FakeDriver& d) {
+             t.add_parport(0, "888\t1912\n");
+             t.add_device_file(0);
+             d.fail_claim = EACCES;
+         },
+         [](FakeTree&, FakeDriver& d) { d.fail_claim = 0; }, true, 2},
+        {"port in use", false,
+         [](FakeTree& t, FakeDriver&) {
+             t.add_parport(0, "888\t1912\n");
+             t.add_device_file(0);
+             t.set_active(0, "lp0\n");
+         },
+         [](FakeTree& t, FakeDriver&) { t.set_active(0, "none\n"); }, true, 1},
+        {"given device missing", true, nothing, [](FakeTree& t, FakeDriver&) { t.add_device_file(3); }, true, 1},
+    };
+    for (const auto& c : cases) {
+        FakeTree tree;
+        FakeDriver driver;
+        c.before(tree, driver);
+        auto port = c.given ? std::make_unique<ktr::PpdevPort>(ktr::PpdevPort::GivenDevice{tree.dev() + "/parport3"},
+                                                                 driver.ioctl(), tree.proc())
+                            : std::make_unique<ktr::PpdevPort>(tree.proc(), tree.dev(), driver.ioctl());
+        EXPECT_EQ(port->in(889), ktr::empty_port_status) << c.what;
+        EXPECT_EQ(port->take_problem().empty(), !c.told) << c.what;
+
+        c.mend(tree, driver);
+        EXPECT_EQ(port->in(889), ktr::empty_port_status) << c.what << ": kept until Test Port tries again";
+        port->reopen_unusable();
+        EXPECT_EQ(port->in(889), 0x87) << c.what;
+        EXPECT_EQ(port->take_problem(), "") << c.what;
+        EXPECT_EQ(driver.count(PPCLAIM), c.claims) << c.what;
+
+        port->reopen_unusable();  // the device at work stays claimed
+        EXPECT_EQ(port->in(889), 0x87) << c.what;
+        EXPECT_EQ(driver.count(PPCLAIM), c.claims) << c.what;
+        EXPECT_EQ(driver.claimed.size(), 1u) << c.what;
+    }
+}
+
+// A device lost mid-sweep comes back at Test Port; until then it reads as empty.
+TEST(PpdevPort, LostDeviceIsOpenedAgainAtReopen)
+{
+    FakeTree tree;
+    tree.add_parport(0, "888\t1912\n");
+    const std::string device = tree.add_device_file(0);
+    FakeDriver driver;
+    ktr::PpdevPort port(tree.proc(), tree.dev(), driver.ioctl());
+    EXPECT_EQ(port.in(889), 0x87);
+    driver.fail_io = ENODEV;
+    EXPECT_EQ(port.in(889), ktr::empty_port_status);
+    EXPECT_TRUE(contains(port.take_problem(), "Lost " + device));
+    driver.fail_io = 0;
+    port.reopen_unusable();
+    EXPECT_EQ(port.in(889), 0x87);
+    EXPECT_EQ(port.take_problem(), "");
+    EXPECT_EQ(driver.claimed, (std::vector<std::string>{device, device}));
+    EXPECT_EQ(descriptors_open_on(device), 1);
 }
 
 TEST(PpdevPort, Description)
@@ -300,7 +414,7 @@ TEST(GivenDevice, EveryBaseReachesTheOneDevice)
         // One descriptor for all: a second claim of one port would wait forever.
         EXPECT_EQ(driver.claimed, (std::vector<std::string>{card}));
     }
-    EXPECT_EQ(driver.count(PPRELEASE), 1);
+    EXPECT_EQ(descriptors_open_on(card), 0);
 }
 
 // The LPT2 item with a given device: the adapter test talks to the device,
@@ -403,6 +517,7 @@ struct FakeMachine {
     std::vector<std::pair<std::uint16_t, std::uint8_t>> writes;
     std::vector<std::uint16_t> reads;
     int refuse_with = 0;  // errno to refuse with; 0 grants
+    std::string lockdown = "none";
 
     ktr::DirectPort::Hardware hardware()
     {
@@ -418,6 +533,7 @@ struct FakeMachine {
                 reads.push_back(port);
                 return std::uint8_t{0x78};
             },
+            [this] { return lockdown; },
         };
     }
 };
@@ -468,6 +584,59 @@ TEST(DirectPort, RefusedBaseIsAnEmptyPortReportedOnce)
     EXPECT_EQ(machine.permits.size(), 1u);
     EXPECT_TRUE(machine.writes.empty());
     EXPECT_TRUE(machine.reads.empty());
+}
+
+// A kernel in lockdown (Secure Boot) refuses port access even to root, and
+// the refusal says so when the kernel tells, and names the possibility when
+// it does not.
+TEST(DirectPort, RefusalNamesAKernelInLockdown)
+{
+    const struct {
+        std::string lockdown;
+        std::vector<std::string> parts;
+        std::vector<std::string> not_parts;
+    } cases[] = {
+        {"integrity", {"the kernel is in lockdown (integrity), as under Secure Boot", "even to root"},
+         {"CAP_SYS_RAWIO"}},
+        {"confidentiality", {"lockdown (confidentiality)"}, {"CAP_SYS_RAWIO"}},
+        {"none", {"CAP_SYS_RAWIO"}, {"lockdown"}},
+        {"", {"CAP_SYS_RAWIO", "a kernel in lockdown (as under Secure Boot) refuses it even to root"}, {}},
+    };
+    for (const auto& c : cases) {
+        FakeMachine machine;
+        machine.refuse_with = EPERM;
+        machine.lockdown = c.lockdown;
+        ktr::DirectPort port(machine.hardware());
+        port.out(888, 1);
+        const std::string problem = port.take_problem();
+        EXPECT_TRUE(contains(problem, "Direct port access to 378H was refused (Operation not permitted)"))
+            << c.lockdown << ": " << problem;
+        EXPECT_TRUE(contains(problem, "Without --direct-io")) << c.lockdown << ": " << problem;
+        for (const auto& part : c.parts) EXPECT_TRUE(contains(problem, part)) << c.lockdown << ": " << problem;
+        for (const auto& part : c.not_parts)
+            EXPECT_FALSE(contains(problem, part)) << c.lockdown << ": " << problem;
+    }
+}
+
+TEST(DirectPort, LockdownModeIsTheBracketedOne)
+{
+    FakeTree tree;
+    const struct {
+        const char* file;  // null: no file
+        std::string mode;
+    } cases[] = {
+        {"[none] integrity confidentiality\n", "none"},
+        {"none [integrity] confidentiality\n", "integrity"},
+        {"none integrity [confidentiality]\n", "confidentiality"},
+        {"", ""},
+        {nullptr, ""},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        const std::string path = tree.root() + "/lockdown" + std::to_string(n++);
+        if (c.file) std::ofstream(path) << c.file;
+        EXPECT_EQ(ktr::lockdown_mode(path), c.mode) << (c.file ? c.file : "no file");
+    }
 }
 
 TEST(DirectPort, EachRefusedBaseIsReported)
