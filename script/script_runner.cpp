@@ -369,12 +369,13 @@ std::optional<QString> ScriptRunner::read_value(const QString& name)
         // a colour 0x00BBGGRR in decimal.
         const qsizetype open = name.indexOf(QLatin1Char('(')) + 1;
         const QStringList at = name.mid(open, name.size() - open - 1).split(QLatin1Char(','));
-        const auto column = at.size() == 2 ? to_int(at[0].trimmed()) : std::nullopt;
-        const auto row = at.size() == 2 ? to_int(at[1].trimmed()) : std::nullopt;
+        if (at.size() != 2) return std::nullopt;
+        const int column = to_int(at[0].trimmed()).value_or(-1);
+        const int row = to_int(at[1].trimmed()).value_or(-1);
         const QImage picture =
             waterfall_pixel ? window_.instrument().waterfall().picture() : window_.display().image();
-        if (!column || !row || !picture.valid(*column, *row)) return std::nullopt;
-        return QString::number(rgb_from_colour(picture.pixelColor(*column, *row)));
+        if (!picture.valid(column, row)) return std::nullopt;
+        return QString::number(rgb_from_colour(picture.pixelColor(column, row)));
     }
     const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
     if (dot > 0 && !name.startsWith(QLatin1String("setup."))) {
