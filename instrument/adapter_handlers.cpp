@@ -105,7 +105,7 @@ void Instrument::get_sweep()
     case CaptureResult::no_sweeps:
         // The adapter answers, but what it reads is no sweep: the
         // analyzer's video output is off, or not on the adapter.
-        STOP_BUTTON_Click();
+        pause();
         panel_.set_text(ctl::Label15,
                         "LDX-40 answers but sends no sweeps - paused. Check the analyzer's video output, then RUN.");
         break;
@@ -119,7 +119,7 @@ void Instrument::get_sweep()
 // at hand to open it again.
 void Instrument::adapter_stopped_answering()
 {
-    STOP_BUTTON_Click();
+    pause();
     std::string problem = port_->take_problem();
     if (problem.empty()) {
         panel_.set_text(ctl::Label15, "LDX-40 stopped answering - paused. Check cable and analyzer, then RUN.");

@@ -94,11 +94,7 @@ void Instrument::marker_to_next_peak_Click()
     panel_.set_value(ctl::HScroll6, *p);
 }
 
-// The 2 dB/div box redraws at once, acquiring or not.
-void Instrument::Check1_Click()
-{
-    redraw_at_once();
-}
+void Instrument::Check1_Click() { redraw_at_once(); }  // 2 dB/div: redraws at once, acquiring or not
 
 // A redraw at once, acquiring or not; while acquiring the run loop goes on
 // waiting for the next sweep (a redraw alone would leave its timer off).

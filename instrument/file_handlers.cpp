@@ -27,7 +27,7 @@ bool Instrument::apply_setup()
         act.drop_redraw();
         return false;
     }
-    Check1_Click();
+    redraw_at_once();
     return true;
 }
 
@@ -101,7 +101,7 @@ bool Instrument::save_trace_file()
 
 void Instrument::open_traces_Click()
 {
-    STOP_BUTTON_Click();
+    pause();
     open_trace_file();
     panel_.set_visible(ctl::List1, false);
     panel_.set_visible(ctl::Command6, false);
@@ -198,9 +198,9 @@ bool Instrument::read_trace_layouts(const QString& name, const std::vector<std::
     bool whole = false;
     bool read = read_current_layout(reader, panel_, s, &whole) && whole;
     if (read) {
-        Check1_Click();
+        redraw_at_once();
         // The unit options follow the file's ref_unit.
-        Combo2_Change();
+        follow_reference_level();
         stop_acquisition_timer();
         read = set_span_control_from_readout(panel_);
     }
@@ -222,7 +222,7 @@ bool Instrument::load_old_trace_file(const std::vector<std::uint8_t>& file)
 {
     ByteReader reader(file);
     if (!read_older_layout_fields(reader, panel_, *state_)) return false;
-    Combo2_Change();
+    follow_reference_level();
     bool whole = false;
     if (!read_older_layout_block(reader, panel_, *state_, &whole) || !whole) return false;
     stop_acquisition_timer();
@@ -236,8 +236,7 @@ void Instrument::clear_display_and_view_trace_a()
 {
     canvas_.set_image(Picture3_);
     display_changed();
-    Command30_Click();
-    Command18_Click();
+    show_trace_a_stored();
     host_.set_focus(ctl::RUN_BUTTON);
 }
 
@@ -301,9 +300,9 @@ bool Instrument::apply_defaults_bytes(const std::vector<std::uint8_t>& file, std
         put_back(before);
         return false;
     }
-    Check1_Click();
+    redraw_at_once();
     // The unit options follow the restored ref_unit, as after Open.
-    Combo2_Change();
+    follow_reference_level();
     // The span control follows the restored span, as after Open.
     set_span_control_from_readout(panel_);
     return true;
@@ -327,9 +326,9 @@ bool Instrument::restore_defaults()
             // would call a working adapter absent.
             if (s.running.number() == 0) {
                 switch (s.port_word) {
-                case lpt1_base: LPT1_address_Click(); break;
-                case lpt2_base: LPT2_address_Click(); break;
-                case lpt3_base: LPT3_address_Click(); break;
+                case lpt1_base: panel_.click(ctl::LPT1_address); break;
+                case lpt2_base: panel_.click(ctl::LPT2_address); break;
+                case lpt3_base: panel_.click(ctl::LPT3_address); break;
                 default: break;
                 }
                 test_port();
@@ -378,8 +377,8 @@ void Instrument::apply_factory_settings()
     const int step = ktr::apply_setup(panel_, s);
     panel_.set_caption(caption);
     if (step != 0) return;
-    Check1_Click();
-    Combo2_Change();
+    redraw_at_once();
+    follow_reference_level();
     set_span_control_from_readout(panel_);
     // The span box as start-up writes it, from its control.
     span_control_changed(panel_);

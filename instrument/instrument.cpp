@@ -224,7 +224,7 @@ void Instrument::Form_Load(StartUp how)
                      {"   0 -  500 MHz", " 500 - 1000 MHz", " 950 - 1450 MHz", "1250 - 1750 MHz", "3700 - 4200 MHz"});
     f.set_text(ctl::Combo1, "    0 -  500 MHz");
     f.set_list_index(ctl::Combo1, 0);
-    Combo1_Click();
+    f.pick_list_item(ctl::Combo1, 0);
     // 13.
     f.set_list_items(ctl::Combo2, {" 49"});
     f.set_list_index(ctl::Combo2, 0);
@@ -265,7 +265,7 @@ void Instrument::Form_Load(StartUp how)
         apply_factory_settings();
     }
     // 22. Trace B BLANK, whatever the defaults file recorded.
-    Command3_Click();
+    f.click(ctl::Command3);
 }
 
 }  // namespace ktr

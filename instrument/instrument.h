@@ -266,6 +266,9 @@ private:
     void redraw_at_once();
     void redraw_when_done();
     void end_program();
+    void pause();
+    // Frequency axis and reference level
+    void follow_reference_level();
     // Adapter
     void choose_port(ControlId item, std::int16_t base);
     void retest_port();
@@ -273,6 +276,7 @@ private:
     void report_port_problem();
     // Traces and display
     void mode_button(Variant& display, TraceMode mode);
+    void show_trace_a_stored();
     void draw_markers_and_lines(const RedrawReadings& readings, int p1, int p2, int q1, int q2);
     void choose_colour(std::int32_t& colour, std::optional<ControlId> swatch);
     void display_changed() { host_.display_changed(); }

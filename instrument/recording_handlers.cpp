@@ -143,7 +143,7 @@ void Instrument::replay_recording_Click()
 // adapter test finds it there and RUN plays it.
 void Instrument::start_replay(Recording recording, const std::string& path)
 {
-    STOP_BUTTON_Click();
+    pause();
     replay_damage_ = recording.damage.empty() ? std::string() : recording_damage_text(path, recording);
     replay_path_ = path;
     auto source = std::make_unique<ReplaySource>(std::move(recording.sweeps));

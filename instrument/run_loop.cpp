@@ -81,7 +81,10 @@ void Instrument::redraw_when_done()
     redraw_wanted_ = true;
 }
 
-void Instrument::STOP_BUTTON_Click()
+void Instrument::STOP_BUTTON_Click() { pause(); }  // PAUSE
+
+// Acquisition ends: the loop's timer stops and the adapter is left idle.
+void Instrument::pause()
 {
     state_->running = Variant::int16(0);
     host_.stop_tick();

@@ -49,9 +49,11 @@ void Instrument::Combo2_Click()
     redraw_when_done();
 }
 
-// Typing into the reference-level box; picking from its list does not come
-// here.
-void Instrument::Combo2_Change()
+void Instrument::Combo2_Change() { follow_reference_level(); }  // reference level typed (not picked)
+
+// The unit options and the level readouts follow the reference level's text
+// (typed, or given back by a file).
+void Instrument::follow_reference_level()
 {
     reference_level_changed(panel_, *state_);
     redraw_if_paused();

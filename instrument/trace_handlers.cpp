@@ -14,6 +14,13 @@ void Instrument::mode_button(Variant& display, TraceMode mode)
     }
 }
 
+// Trace A shows its memory: BLANK, then VIEW, as the two buttons do.
+void Instrument::show_trace_a_stored()
+{
+    mode_button(state_->display_a, mode_blank);
+    mode_button(state_->display_a, mode_view);
+}
+
 void Instrument::Command22_Click() { mode_button(state_->display_a, mode_clear_write); }
 void Instrument::Command30_Click() { mode_button(state_->display_a, mode_blank); }
 void Instrument::Command18_Click() { mode_button(state_->display_a, mode_view); }

@@ -9,9 +9,10 @@
 # Qt header at all; output/ and instrument/ may use Qt Gui and Print Support
 # but no Qt Widgets header (and so none of the printer dialogs).
 #
-# Two rules keep the program's behaviour in one place: the window (app/)
+# Three rules keep the program's behaviour in one place: the window (app/)
 # defines no handler of a control (MainWindow::..._Click, _Change, _Scroll,
-# _Mouse..., _Timer, _Load: they are the instrument's), and the benchmarks
+# _Mouse..., _Timer, _Load: they are the instrument's), no function in
+# instrument/ calls a handler by name, and the benchmarks
 # (bench/) and the fuzz target (fuzz/) include no test header: they drive the
 # program's own instrument, never a copy of its wiring.
 #
@@ -95,6 +96,16 @@ if [ -d app ]; then
         report "${hit%%:*}:$(echo "$hit" | cut -d: -f2): app/ defines a handler; handlers are the instrument's"
     done < <(grep -rnE '^[^/]*MainWindow::[A-Za-z0-9_]+_(Click|Change|Scroll|Mouse[A-Za-z]*|Timer|Load)[[:space:]]*\(' app \
                  --include='*.cpp' --include='*.h' | grep -v ';[[:space:]]*$')
+fi
+
+# A handler never runs another handler by name to borrow what it does: the
+# operation has a name of its own, or the panel is clicked or set, as the
+# user would (the handler table's &I:: entries and the definitions aside).
+if [ -d instrument ]; then
+    while IFS= read -r hit; do
+        report "${hit%%:*}:$(echo "$hit" | cut -d: -f2): instrument/ calls a handler by name; call the operation it names, or click or set the control through the panel"
+    done < <(grep -rnP '^(?![[:space:]]*//).*(?<!Instrument::)(?<!&I::)\b[A-Za-z0-9_]+_(Click|Change|Timer|Mouse(Down|Move|Up)|Load)[[:space:]]*\(' instrument \
+                 --include='*.cpp')
 fi
 
 # No test header in the benchmarks or the fuzz target.

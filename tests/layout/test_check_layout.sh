@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The layout check passes on a tree whose includes point down and names each
 # include that points up or pulls Qt Widgets into window-free code, each
-# handler defined in the window, and each test header in bench/ or fuzz/.
+# handler defined in the window, each handler the instrument calls by name,
+# and each test header in bench/ or fuzz/.
 set -uo pipefail
 check=$1
 tree=$(mktemp -d)
@@ -12,7 +13,7 @@ printf '#include "state/variant.h"\n#include <cstdint>\n' > "$tree/state/good.h"
 printf '#include "state/good.h"\n' > "$tree/adapter/good.h"
 printf '#include "adapter/good.h"\n#include "state/good.h"\n' > "$tree/display/good.cpp"
 printf '#include <QImage>\n#include <QPrinter>\n#include "display/good.h"\n' > "$tree/output/good.cpp"
-printf '#include <QImage>\n#include "output/good.h"\n' > "$tree/instrument/good.cpp"
+printf '#include <QImage>\n#include "output/good.h"\nconst Handler h[] = {{ctl::RUN_BUTTON, E::click, &I::RUN_BUTTON_Click}};\nvoid Instrument::STOP_BUTTON_Click() { pause(); }  // PAUSE\n// Check1_Click() redraws\n' > "$tree/instrument/good.cpp"
 printf '#include <QWidget>\n#include "instrument/good.h"\nvoid MainWindow::closeEvent(QCloseEvent*) {}\n    void RUN_BUTTON_Click();\n' > "$tree/app/good.cpp"
 printf '#include "instrument/good.h"\n#include <benchmark/benchmark.h>\n' > "$tree/bench/good.cpp"
 printf '#include "app/main_window.h"\n' > "$tree/script/good.cpp"
@@ -28,6 +29,7 @@ printf '#include <QPrintDialog>\n#include <QWidget>\n' > "$tree/output/dialog.cp
 printf '#include "script/state_dump.h"\n' > "$tree/app/up.cpp"
 printf '#include <QComboBox>\n#include "app/main_window.h"\n' > "$tree/instrument/widgets.cpp"
 printf '// run\nvoid MainWindow::RUN_BUTTON_Click()\n{\n}\nvoid MainWindow::Picture1_MouseDown(int b)\n' > "$tree/app/handlers.cpp"
+printf 'void Instrument::open_traces_Click()\n{\n    STOP_BUTTON_Click();\n    panel_.click(ctl::Command3);\n    Combo2_Change(); }\n' > "$tree/instrument/borrow.cpp"
 printf '#include "../tests/core/wired_form.h"\n' > "$tree/bench/copy.cpp"
 printf '#include "fake_form.h"\n' > "$tree/fuzz/copy.cpp"
 out=$("$check" "$tree")
@@ -36,8 +38,8 @@ status=$?
 for expected in "state/up.h:1:" "display/window.cpp:2:" "display/widget.cpp:1:" "adapter/qt.cpp:1:" \
                 "output/dialog.cpp:1:" "output/dialog.cpp:2:" "app/up.cpp:1:" "instrument/widgets.cpp:1:" \
                 "instrument/widgets.cpp:2:" "app/handlers.cpp:2:" "app/handlers.cpp:5:" "bench/copy.cpp:1:" \
-                "fuzz/copy.cpp:1:"; do
+                "fuzz/copy.cpp:1:" "instrument/borrow.cpp:3:" "instrument/borrow.cpp:5:"; do
     grep -q "^$expected" <<<"$out" || { echo "not reported: $expected"; echo "$out"; exit 1; }
 done
-[ "$(grep -c . <<<"$out")" -eq 13 ] || { echo "more reported than is wrong:"; echo "$out"; exit 1; }
+[ "$(grep -c . <<<"$out")" -eq 15 ] || { echo "more reported than is wrong:"; echo "$out"; exit 1; }
 echo "ok"
