@@ -56,6 +56,13 @@ std::optional<QString> control_caption(const QObject* o)
 void PanelBinding::add(ControlId id, QObject* control)
 {
     name_control(control, control_entry(id).name.data());
+    // What the control is, for screen readers and for anyone inspecting the
+    // window: "centre MHz" rather than "Text5".
+    const std::string_view role = control_entry(id).role;
+    if (auto* w = qobject_cast<QWidget*>(control))
+        w->setAccessibleName(QString::fromUtf8(role.data(), static_cast<qsizetype>(role.size())));
+    else if (auto* a = qobject_cast<QAction*>(control))
+        a->setWhatsThis(QString::fromUtf8(role.data(), static_cast<qsizetype>(role.size())));
     controls_[index_of(id)] = control;
 }
 

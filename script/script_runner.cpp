@@ -165,6 +165,23 @@ ScriptRunner::Outcome ScriptRunner::run_line(const QStringList& w)
     return error(QStringLiteral("cannot read \"%1\"").arg(w.join(QLatin1Char(' '))));
 }
 
+namespace {
+
+// A control's name with what it is, for messages: "HScroll1 (video filter)";
+// a property's name likewise ("HScroll1.value (video filter)"). Other names
+// stand alone.
+QString with_role(const QString& name)
+{
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    const QString control = dot > 0 ? name.left(dot) : name;
+    const auto id = control_named(control.toStdString());
+    if (!id) return name;
+    return QStringLiteral("%1 (%2)").arg(name, QString::fromUtf8(control_entry(*id).role.data(),
+                                                                  static_cast<qsizetype>(control_entry(*id).role.size())));
+}
+
+}  // namespace
+
 ScriptRunner::Outcome ScriptRunner::click(const QString& name)
 {
     QObject* c = find_control(window_, name);
@@ -172,8 +189,8 @@ ScriptRunner::Outcome ScriptRunner::click(const QString& name)
     if (auto* m = qobject_cast<QMenu*>(c)) c = m->menuAction();
     const bool is_action = qobject_cast<QAction*>(c) != nullptr;
     auto* button = qobject_cast<QAbstractButton*>(c);
-    if (!is_action && !button) return error(QStringLiteral("%1 cannot be clicked").arg(name));
-    if (!control_accepts_input(c)) return fail(QStringLiteral("click %1 refused: it is disabled or hidden").arg(name));
+    if (!is_action && !button) return error(QStringLiteral("%1 cannot be clicked").arg(with_role(name)));
+    if (!control_accepts_input(c)) return fail(QStringLiteral("click %1 refused: it is disabled or hidden").arg(with_role(name)));
     if (button) {
         button->click();
     } else {
@@ -187,23 +204,23 @@ ScriptRunner::Outcome ScriptRunner::set(const QString& name, const QString& valu
     const auto id = control_named(name.toStdString());
     if (!id) return error(QStringLiteral("no control named %1").arg(name));
     const auto v = to_int(value);
-    if (!v) return error(QStringLiteral("set %1 needs a whole number").arg(name));
+    if (!v) return error(QStringLiteral("set %1 needs a whole number").arg(with_role(name)));
     Form& form = window_.form();
     const ControlEntry& c = control_entry(*id);
     switch (c.kind) {
     case ControlKind::scroll:
         if (!form.set_value(*id, *v))
-            return error(QStringLiteral("%1 takes %2 to %3").arg(name).arg(c.minimum()).arg(c.maximum()));
+            return error(QStringLiteral("%1 takes %2 to %3").arg(with_role(name)).arg(c.minimum()).arg(c.maximum()));
         return Outcome::done;
     case ControlKind::check:
-        if (!form.set_value(*id, *v)) return error(QStringLiteral("%1 takes 0, 1 or 2").arg(name));
+        if (!form.set_value(*id, *v)) return error(QStringLiteral("%1 takes 0, 1 or 2").arg(with_role(name)));
         return Outcome::done;
     case ControlKind::list:
     case ControlKind::listbox:
-        if (!form.set_list_index(*id, *v)) return error(QStringLiteral("%1 has no position %2").arg(name).arg(*v));
+        if (!form.set_list_index(*id, *v)) return error(QStringLiteral("%1 has no position %2").arg(with_role(name)).arg(*v));
         return Outcome::done;
     default:
-        return error(QStringLiteral("%1 has no value to set").arg(name));
+        return error(QStringLiteral("%1 has no value to set").arg(with_role(name)));
     }
 }
 
@@ -222,8 +239,8 @@ ScriptRunner::Outcome ScriptRunner::type(const QString& name, const QString& tex
         l->lineEdit()->selectAll();
         target = l->lineEdit();
     }
-    if (!target) return error(QStringLiteral("%1 takes no typing").arg(name));
-    if (!control_accepts_input(c)) return fail(QStringLiteral("typing into %1 refused: it is disabled or hidden").arg(name));
+    if (!target) return error(QStringLiteral("%1 takes no typing").arg(with_role(name)));
+    if (!control_accepts_input(c)) return fail(QStringLiteral("typing into %1 refused: it is disabled or hidden").arg(with_role(name)));
     // As a user types: the box takes the keyboard focus, the keys go to it,
     // and then the focus moves on to the next control, as Tab moves it.
     auto* box = static_cast<QWidget*>(target);
@@ -393,7 +410,7 @@ ScriptRunner::Outcome ScriptRunner::expect(const QString& name, const QString& e
     const auto actual = read_value(name);
     if (!actual) return error(QStringLiteral("nothing named %1 to compare").arg(name));
     if (*actual != expected)
-        return fail(QStringLiteral("%1 is \"%2\", expected \"%3\"").arg(name, *actual, expected));
+        return fail(QStringLiteral("%1 is \"%2\", expected \"%3\"").arg(with_role(name), *actual, expected));
     return Outcome::done;
 }
 

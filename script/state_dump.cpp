@@ -202,6 +202,9 @@ QJsonObject dump_window(MainWindow& window)
     for (QObject* c : named_controls(window)) {
         QJsonObject o;
         o[QStringLiteral("kind")] = control_kind(c);
+        if (const auto id = control_named(c->objectName().toStdString()))
+            o[QStringLiteral("role")] = QString::fromUtf8(control_entry(*id).role.data(),
+                                                          static_cast<qsizetype>(control_entry(*id).role.size()));
         for (const char* p : {"value", "text", "caption", "listindex", "checked", "enabled", "visible", "tooltip"}) {
             const auto v = control_property(c, QString::fromLatin1(p));
             if (v) o[QString::fromLatin1(p)] = *v;

@@ -172,6 +172,14 @@ TEST_F(Script, DumpAndGrabWriteTheirFiles)
     EXPECT_EQ(combo["items"].toArray().size(), 5);
     EXPECT_EQ(combo["listindex"].toString(), QStringLiteral("0"));
     EXPECT_TRUE(root["controls"].toObject().contains(QStringLiteral("LPT3_address")));
+    // Every control says what it is, there and in the window's accessible names.
+    EXPECT_EQ(combo["role"].toString(), QStringLiteral("band"));
+    const QJsonObject controls = root["controls"].toObject();
+    EXPECT_EQ(controls.size(), static_cast<qsizetype>(ktr::control_count));
+    for (auto it = controls.begin(); it != controls.end(); ++it)
+        EXPECT_FALSE(it.value().toObject()["role"].toString().isEmpty()) << it.key().toStdString();
+    EXPECT_EQ(qobject_cast<QWidget*>(control("Text5"))->accessibleName(), QStringLiteral("centre MHz"));
+    EXPECT_EQ(qobject_cast<QWidget*>(control("HScroll1"))->accessibleName(), QStringLiteral("video filter"));
     EXPECT_TRUE(root["dialogs"].isArray());
 
     // The BMP is uncompressed, 24 bits a pixel, 330 x 265.
