@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 
 namespace ktr {
 namespace {
@@ -88,77 +89,50 @@ std::string note_from_file(std::string_view cp1252)
     return out;
 }
 
+// The record's members, in record order, each in the form of its type: the
+// one list of fields is visit_setup_members (state/setup_record.h).
 void write_record(ByteWriter& w, const SetupRecord& r)
 {
-    w.i16(r.sweep_len);
-    w.i32(r.trace_a_rgb);
-    w.i32(r.trace_b_rgb);
-    w.i32(r.line_rgb);
-    w.i16(r.ref_level_index);
-    w.f64(r.date_saved);
-    w.f32(r.centre_mhz);
-    w.bytes(r.reserved_1.data(), r.reserved_1.size());
-    w.f32(r.span_mhz);
-    w.i16(r.band_index);
-    w.i16(r.ref_unit);
-    w.i16(r.video_filter);
-    w.i16(r.vertical_position);
-    w.i16(r.vertical_gain);
-    w.i16(r.horizontal_position);
-    w.i16(r.horizontal_gain);
-    w.i16(r.line1_position);
-    w.i16(r.line2_position);
-    w.i16(r.spare_setting);
-    w.bytes(r.reserved_2.data(), r.reserved_2.size());
-    w.i16(r.sweep_rate);
-    w.bytes(r.reserved_3.data(), r.reserved_3.size());
-    const std::string note = note_to_file(r.note_text);
-    w.u16(static_cast<std::uint16_t>(note.size()));
-    w.bytes(reinterpret_cast<const std::uint8_t*>(note.data()), note.size());
-    w.i16(r.marker_mode);
-    w.i16(r.line_mode);
-    w.i16(r.marker1_position);
-    w.i16(r.marker2_position);
-    w.bytes(r.reserved_4.data(), r.reserved_4.size());
-    w.i16(r.display_a);
-    w.i16(r.display_b);
-    w.i16(r.two_db_per_div);
+    visit_setup_members(r, [&w](const char*, const auto& member) {
+        using T = std::remove_cvref_t<decltype(member)>;
+        if constexpr (std::is_same_v<T, std::int16_t>) {
+            w.i16(member);
+        } else if constexpr (std::is_same_v<T, std::int32_t>) {
+            w.i32(member);
+        } else if constexpr (std::is_same_v<T, double>) {
+            w.f64(member);
+        } else if constexpr (std::is_same_v<T, float>) {
+            w.f32(member);
+        } else if constexpr (std::is_same_v<T, std::string>) {
+            // The note: its length, then its bytes in Windows-1252.
+            const std::string note = note_to_file(member);
+            w.u16(static_cast<std::uint16_t>(note.size()));
+            w.bytes(reinterpret_cast<const std::uint8_t*>(note.data()), note.size());
+        } else {
+            w.bytes(member.data(), member.size());  // reserved bytes
+        }
+    });
 }
 
 void read_record(ByteReader& r, SetupRecord& s)
 {
-    r.i16(s.sweep_len);
-    r.i32(s.trace_a_rgb);
-    r.i32(s.trace_b_rgb);
-    r.i32(s.line_rgb);
-    r.i16(s.ref_level_index);
-    r.f64(s.date_saved);
-    r.f32(s.centre_mhz);
-    read_bytes(r, s.reserved_1);
-    r.f32(s.span_mhz);
-    r.i16(s.band_index);
-    r.i16(s.ref_unit);
-    r.i16(s.video_filter);
-    r.i16(s.vertical_position);
-    r.i16(s.vertical_gain);
-    r.i16(s.horizontal_position);
-    r.i16(s.horizontal_gain);
-    r.i16(s.line1_position);
-    r.i16(s.line2_position);
-    r.i16(s.spare_setting);
-    read_bytes(r, s.reserved_2);
-    r.i16(s.sweep_rate);
-    read_bytes(r, s.reserved_3);
-    std::uint16_t length = 0;
-    if (r.u16(length)) s.note_text = note_from_file(r.bytes(length));
-    r.i16(s.marker_mode);
-    r.i16(s.line_mode);
-    r.i16(s.marker1_position);
-    r.i16(s.marker2_position);
-    read_bytes(r, s.reserved_4);
-    r.i16(s.display_a);
-    r.i16(s.display_b);
-    r.i16(s.two_db_per_div);
+    visit_setup_members(s, [&r](const char*, auto& member) {
+        using T = std::remove_cvref_t<decltype(member)>;
+        if constexpr (std::is_same_v<T, std::int16_t>) {
+            r.i16(member);
+        } else if constexpr (std::is_same_v<T, std::int32_t>) {
+            r.i32(member);
+        } else if constexpr (std::is_same_v<T, double>) {
+            r.f64(member);
+        } else if constexpr (std::is_same_v<T, float>) {
+            r.f32(member);
+        } else if constexpr (std::is_same_v<T, std::string>) {
+            std::uint16_t length = 0;
+            if (r.u16(length)) member = note_from_file(r.bytes(length));
+        } else {
+            read_bytes(r, member);
+        }
+    });
 }
 
 void write_tagged(ByteWriter& w, const Cell& c)
