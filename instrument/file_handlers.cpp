@@ -53,6 +53,17 @@ void Instrument::keep_last_name()
     file_path_is_trace_ = last_path_is_trace_;
 }
 
+// The save dialog of a command that writes to a newly chosen name (after
+// begin_new_name): the files of `filter`'s kind are offered; a cancelled
+// dialog puts the name before the command back and gives an empty name.
+QString Instrument::ask_for_new_name(const char* filter)
+{
+    state_->file_filter = Variant::text(filter);
+    const QString name = dialogs_.show_save(QString::fromLatin1(filter));
+    if (name.isEmpty()) keep_last_name();
+    return name;
+}
+
 void Instrument::save_traces_Click()
 {
     begin_new_name();
@@ -70,11 +81,8 @@ bool Instrument::save_trace_file()
     // holds the defaults or a picture is asked for again.
     if (!s.file_path.to_text().empty() && !file_path_is_trace_) begin_new_name();
     if (s.file_path.to_text().empty()) {
-        const QString name = dialogs_.show_save(QString::fromLatin1(trace_file_filter));
-        if (name.isEmpty()) {
-            keep_last_name();
-            return true;
-        }
+        const QString name = ask_for_new_name(trace_file_filter);
+        if (name.isEmpty()) return true;
         dialog_name_is_trace_ = true;
         s.file_path = Variant::text(name.toStdString());
         file_path_is_trace_ = true;

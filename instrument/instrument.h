@@ -283,6 +283,7 @@ private:
     // Files
     void begin_new_name();
     void keep_last_name();
+    QString ask_for_new_name(const char* filter);
     // True when the file was read to its end.
     bool read_trace_file(const QString& name, std::string& problem);
     bool read_trace_bytes(const QString& name, const std::vector<std::uint8_t>& file, std::string& problem);

@@ -116,12 +116,8 @@ void Instrument::create_overlay()
     canvas_.set_text_rgb(overlay);
     step_program();
 
-    s.file_filter = Variant::text(overlay_file_filter);
-    const QString name = dialogs_.show_save(QString::fromLatin1(overlay_file_filter));
-    if (name.isEmpty()) {
-        keep_last_name();
-        return;
-    }
+    const QString name = ask_for_new_name(overlay_file_filter);
+    if (name.isEmpty()) return;
     take_picture_name(name);
     stamp_overlay(canvas_.image(), overlay);
     display_changed();
@@ -150,10 +146,8 @@ void Instrument::save_bitmap()
     const std::string caption_before = panel_.caption();
     capture_window();
 
-    s.file_filter = Variant::text(bitmap_file_filter);
-    const QString name = dialogs_.show_save(QString::fromLatin1(bitmap_file_filter));
+    const QString name = ask_for_new_name(bitmap_file_filter);
     if (name.isEmpty()) {
-        keep_last_name();
         close_preview();
         return;
     }
