@@ -190,81 +190,82 @@ void Instrument::Form_Load(StartUp how)
     auto& s = *state_;
     Panel& f = panel_;
 
-    // 1. The help list.
+    // The adapter help list, shown while no adapter is detected.
     f.set_list_items(ctl::List1, {"1. Check the cables", "2. Is Spectrum Analyzer turned on?",
                                   "3. Check parallel port address", "( Select 'HELP' in menu bar.)",
                                   "( Present Port address 378H )", "4. Press CLEAR/WRITE TRACE A",
                                   "Then Press RUN button."});
-    // 2.
+    // Paused.
     s.running = Variant::int16(0);
-    // 3. The background store and the clean graticule store take the display's picture.
+    // The background store and the clean graticule store take the display's picture.
     Picture2_ = canvas_.image().copy();
     Picture3_ = canvas_.image().copy();
-    // 4.
-    expect_sweep_len(s, Cell::int16(500));
-    // 5. Display lines and frequency markers OFF.
+    // The analyzer's sweep is expected.
+    expect_sweep_len(s, Cell::int16(factory_sweep_len));
+    // Level lines and frequency markers OFF.
     f.set_checked(line_selector[1], true);
     f.set_checked(marker_selector[1], true);
-    // 6.
+    // The information panel closed.
     f.set_visible(ctl::Frame12, false);
-    // 7. Show the window, centred on the screen.
+    // The window shown, centred on the screen.
     host_.show_window();
-    // 8.
+    // The caption.
     s.caption_base = "TELVO  KTR-58 SPECTRUM ANALYZER ";
     f.set_caption(s.caption_base);
-    // 9.
+    // The acquisition timer stopped.
     stop_acquisition_timer();
-    // 10.
+    // Today's date in the date box.
     f.set_text(ctl::Label20, "Today's Date");
     f.set_text(ctl::Text3, general_date_text(host_.date_now()));
-    // 11.
+    // The display's scale until the first redraw sets its own.
     canvas_.set_scale(startup_display_scale);
-    // 12. Band list; selecting entry 0 runs the band selection, which then runs once more.
+    // The band list; selecting entry 0 runs the band selection, which then
+    // runs once more as the entry is picked.
     f.set_list_items(ctl::Combo1,
                      {"   0 -  500 MHz", " 500 - 1000 MHz", " 950 - 1450 MHz", "1250 - 1750 MHz", "3700 - 4200 MHz"});
     f.set_text(ctl::Combo1, "    0 -  500 MHz");
     f.set_list_index(ctl::Combo1, 0);
     f.pick_list_item(ctl::Combo1, 0);
-    // 13.
+    // The reference-level list.
     f.set_list_items(ctl::Combo2, {" 49"});
     f.set_list_index(ctl::Combo2, 0);
-    // 14. dBm, which runs the unit switch.
+    // dBm, which runs the unit switch.
     f.set_checked(unit_selector[1], true);
-    // 15.
+    // The frequency boxes: the centre; start and stop follow at the first redraw.
     f.set_text(ctl::Text4, "");
-    f.set_text(ctl::Text5, "250");
+    f.set_text(ctl::Text5, factory_centre_mhz);
     f.set_text(ctl::Text6, "");
-    // 16.
+    // The trace colours.
     s.setup.trace_a_rgb = default_trace_a_rgb;
     f.set_fill_colour(ctl::Shape8, s.setup.trace_a_rgb);
     s.setup.trace_b_rgb = default_trace_b_rgb;
     f.set_fill_colour(ctl::Shape7, s.setup.trace_b_rgb);
-    // 17. The LPT1 addresses.
+    // The LPT1 addresses.
     s.Dataport = Variant::int16(lpt1_base);
     s.Systemport = Variant::int16(lpt1_base + 1);
-    // 18.
+    // Every sample plotted until the first redraw reads the video filter.
     s.filter = Variant::int16(1);
-    // 19. The bars.
-    f.set_value(ctl::VScroll1, -12);
-    f.set_value(ctl::VScroll2, 50);
+    // The bars.
+    f.set_value(ctl::VScroll1, factory_vertical_position);
+    f.set_value(ctl::VScroll2, factory_horizontal_position + 50);
     horizontal_position_changed(f, s);
-    f.set_value(ctl::VScroll3, 100);
-    f.set_value(ctl::HScroll1, 27);
-    f.set_value(ctl::HScroll2, 27);
-    f.set_value(ctl::HScroll3, 241);
-    f.set_value(ctl::HScroll4, 250);
+    f.set_value(ctl::VScroll3, factory_vertical_gain);
+    f.set_value(ctl::HScroll1, factory_video_filter);
+    f.set_value(ctl::HScroll2, factory_sweep_rate);
+    f.set_value(ctl::HScroll3, factory_level_line_1);
+    f.set_value(ctl::HScroll4, factory_span_control);
     keep_factory_settings();
     if (how == StartUp::program) {
-        // 20. The defaults file, which may select the adapter's port, or the
-        // factory settings without one or with one that cannot be used.
+        // The defaults file, which may select the adapter's port, or the
+        // factory settings without one or with one that cannot be used;
+        // then the adapter test.
         if (!restore_defaults()) apply_factory_settings();
-        // 21.
         test_port();
     } else {
         // A fresh instrument reads no defaults file.
         apply_factory_settings();
     }
-    // 22. Trace B BLANK, whatever the defaults file recorded.
+    // Trace B BLANK, whatever the defaults file recorded.
     f.click(ctl::Command3);
 }
 

@@ -54,6 +54,16 @@ enum class StartUp { program, fresh };
 inline constexpr std::int16_t factory_sweep_len = 500;
 inline constexpr std::int16_t factory_horizontal_gain = 20;
 inline constexpr std::int16_t factory_horizontal_position = 0;
+// Start-up's own values, which the factory settings keep: the bars'
+// positions (the vertical position's bar at -12, 10 dB/div), level line 1 on
+// the reference level, and the centre of the first band.
+inline constexpr int factory_vertical_position = -12;
+inline constexpr int factory_vertical_gain = 100;
+inline constexpr int factory_video_filter = 27;
+inline constexpr int factory_sweep_rate = 27;
+inline constexpr int factory_level_line_1 = 241;
+inline constexpr int factory_span_control = 250;
+inline constexpr const char* factory_centre_mhz = "250";
 
 class Instrument {
 public:

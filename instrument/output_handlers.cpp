@@ -141,7 +141,6 @@ void Instrument::save_form_bitmap_Click()
 
 void Instrument::save_bitmap()
 {
-    auto& s = *state_;
     begin_new_name();
     const std::string caption_before = panel_.caption();
     capture_window();
