@@ -7,6 +7,7 @@
 #include <QLayout>
 #include <QMenuBar>
 #include <QScreen>
+#include <QStyleFactory>
 #include <QTimer>
 #include <QWidget>
 
@@ -16,6 +17,14 @@
 #include "app/waterfall_window.h"
 
 namespace ktr {
+
+void use_program_look()
+{
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(10);
+    QApplication::setFont(font);
+}
 
 MainWindow::MainWindow(const CommandLine& options, std::unique_ptr<PortIo> port, QWidget* parent)
     : QMainWindow(parent), options_(options), common_dialog_(this)
