@@ -7,6 +7,7 @@
 #include <QLayout>
 #include <QMenuBar>
 #include <QScreen>
+#include <QStyleFactory>
 #include <QTimer>
 #include <QWidget>
 
@@ -14,8 +15,17 @@
 #include "app/display_surface.h"
 #include "app/preview_window.h"
 #include "app/waterfall_window.h"
+#include "app/window_placement.h"
 
 namespace ktr {
+
+void use_program_look()
+{
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(10);
+    QApplication::setFont(font);
+}
 
 MainWindow::MainWindow(const CommandLine& options, std::unique_ptr<PortIo> port, QWidget* parent)
     : QMainWindow(parent), options_(options), common_dialog_(this)
@@ -196,8 +206,21 @@ void MainWindow::show_waterfall(bool shown)
         return;
     }
     if (!waterfall_->isVisible()) {
-        waterfall_->resize(waterfall_->sizeHint());
-        waterfall_->move(frameGeometry().topRight() + QPoint(8, 0));
+        // Wholly on the screen that shows this window, beside it where there
+        // is room. Until the waterfall's window has been shown its frame is
+        // not known: this window's stands for it.
+        const bool framed = waterfall_->frameGeometry() != waterfall_->geometry();
+        const QWidget* framed_window = framed ? static_cast<QWidget*>(waterfall_) : this;
+        const QRect outer = framed_window->frameGeometry();
+        const QRect inner = framed_window->geometry();
+        const QMargins frame(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                             outer.bottom() - inner.bottom());
+        const QSize wanted = waterfall_->sizeHint().grownBy(frame);
+        const QScreen* screen = this->screen();
+        const QRect placed = screen ? place_beside(frameGeometry(), wanted, screen->availableGeometry(), 8)
+                                    : QRect(frameGeometry().topRight() + QPoint(8, 0), wanted);
+        waterfall_->resize(placed.size().shrunkBy(frame));
+        waterfall_->move(placed.topLeft());
     }
     waterfall_->show();
     waterfall_->raise();

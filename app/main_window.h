@@ -44,6 +44,11 @@ class Swatch;
 class WrapButton;
 class WaterfallWindow;
 
+// The look the program gives its windows, before it makes the first: the
+// Fusion style and DejaVu Sans at 10 pixels, which the window's fixed places
+// are made for.
+void use_program_look();
+
 class MainWindow : public QMainWindow, private Host {
     Q_OBJECT
 public:
@@ -112,6 +117,7 @@ private:
     void build_rate_and_filter(QWidget* client);
     void build_run_buttons(QWidget* client);
     void build_adjustments(QWidget* client);
+    void fit_number_boxes(QWidget* client);
     void build_menus();
     void build_recording_status();
 

@@ -2,8 +2,10 @@
 // Places of the top-level controls and of the trace buttons are given in
 // twips (15 twips to a pixel); the inside of the other groups in pixels.
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QKeySequence>
@@ -14,15 +16,23 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
 #include <QTimer>
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
+#include "app/box_room.h"
 #include "app/controls.h"
 #include "app/dialog_service.h"
 #include "app/main_window.h"
 #include "app/panel_binding.h"
 #include "app/display_surface.h"
+#include "display/markers.h"
+#include "files/setup_steps.h"
+#include "settings/frequency_axis.h"
+#include "settings/reference_level.h"
 
 namespace ktr {
 namespace {
@@ -107,6 +117,93 @@ QFont list_font()
     return f;
 }
 
+// A box that shows a number, the heading above it, and the widest texts it
+// comes to hold.
+struct NumberColumn {
+    QLabel* heading;
+    QWidget* box;  // a line edit or a readout
+    std::vector<std::string> texts;
+};
+
+int room_of(const QWidget* box)
+{
+    if (const auto* edit = qobject_cast<const QLineEdit*>(box)) return text_room(edit);
+    return text_room(static_cast<const QLabel*>(box));
+}
+
+// How wide a box must be to show its widest text whole in `font`.
+int width_for(const QWidget* box, const std::vector<std::string>& texts, const QFont& font)
+{
+    // A pixel to spare for rounding: a box lays its text out in fractions
+    // of a pixel.
+    return widest_text_width(font, texts) + box->width() - room_of(box) + 1;
+}
+
+// Places a row of number boxes with their headings above them, from `left`,
+// `gap` apart, each heading as wide as its box and the gaps beside it: every
+// column as wide as its box's widest text or its heading needs, a pixel
+// clear of the next heading on either side. The room left up to `right`
+// goes to the narrowest columns first, so that the columns come as near
+// alike as it lets them. Where the row needs more, it may reach `farthest`;
+// where even that is not enough, the boxes take the first of the number
+// fonts the row fits in. Returns where the row ends.
+int place_number_row(const std::vector<NumberColumn>& row, int left, int gap, int right, int farthest)
+{
+    const std::vector<QFont> fonts = number_fonts(row.front().box->font());
+    for (std::size_t f = 0; f < fonts.size(); ++f) {
+        std::vector<int> widths;
+        int end = left - gap;
+        for (const NumberColumn& c : row) {
+            const int heading = QFontMetrics(c.heading->font()).horizontalAdvance(c.heading->text());
+            widths.push_back(std::max(width_for(c.box, c.texts, fonts[f]), heading + 2 - gap));
+            end += widths.back() + gap;
+        }
+        if (end > farthest && f + 1 < fonts.size()) continue;
+        for (; end < right; ++end) ++*std::min_element(widths.begin(), widths.end());
+        int x = left;
+        for (std::size_t i = 0; i < row.size(); ++i) {
+            const NumberColumn& c = row[i];
+            if (f > 0) c.box->setFont(fonts[f]);
+            c.box->setGeometry(x, c.box->y(), widths[i], c.box->height());
+            c.heading->setGeometry(x - gap / 2, c.heading->y(), widths[i] + gap, c.heading->height());
+            x += widths[i] + gap;
+        }
+        return end;
+    }
+    return right;
+}
+
+// Gives a box of fixed width the first of the number fonts in which its
+// widest text fits.
+void fit_font(QLineEdit* box, const std::vector<std::string>& texts)
+{
+    const std::vector<QFont> fonts = number_fonts(box->font());
+    for (std::size_t f = 0; f < fonts.size(); ++f) {
+        if (width_for(box, texts, fonts[f]) <= box->width() || f + 1 == fonts.size()) {
+            if (f > 0) box->setFont(fonts[f]);
+            return;
+        }
+    }
+}
+
+// Widens a list's box, to the right, until its text shows its widest text
+// whole.
+void widen_list(QComboBox* list, const std::vector<std::string>& texts)
+{
+    const int grow = std::max(0, widest_text_width(list->font(), texts) + 1 - text_room(list->lineEdit()));
+    list->resize(list->width() + grow, list->height());
+}
+
+// The room an option button needs across: its indicator, the gap after it
+// and its caption.
+int option_width(const QAbstractButton* b)
+{
+    const QStyle* style = b->style();
+    return style->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth, nullptr, b) +
+           style->pixelMetric(QStyle::PM_RadioButtonLabelSpacing, nullptr, b) +
+           QFontMetrics(b->font()).horizontalAdvance(b->text()) + 1;
+}
+
 }  // namespace
 
 QWidget* MainWindow::build_client_area()
@@ -132,6 +229,7 @@ QWidget* MainWindow::build_client_area()
     build_rate_and_filter(client);
     build_run_buttons(client);
     build_adjustments(client);
+    fit_number_boxes(client);
 
     // Panels that stand over other controls.
     for (ControlId over : {ctl::Frame11, ctl::List1, ctl::Command6})
@@ -308,7 +406,9 @@ void MainWindow::build_reference_level(QWidget* client)
     auto* Frame1 =
         frame(binding_, client, ctl::Frame1, QStringLiteral("Reference Level"), twips(5280, 3180, 2295, 735));
     Frame1->setToolTip(QStringLiteral("Select Desired units of Measurement"));
-    auto* Combo2 = place(binding_, new ListCombo(Frame1), ctl::Combo2, QRect(6, 17, 48, 21));
+    // Widened for the widest level typed, with the units after it
+    // (fit_number_boxes).
+    auto* Combo2 = place(binding_, new ListCombo(Frame1), ctl::Combo2, QRect(4, 17, 48, 21));
     Combo2->setFont(list_font());
     Combo2->setToolTip(QStringLiteral("Enter KTR-58EFERENCE LEVEL Setting"));
     // The units in the headings' size, so that "dBmv" keeps clear of dBm's button.
@@ -460,6 +560,92 @@ void MainWindow::build_adjustments(QWidget* client)
             place(binding_, new QPushButton(QStringLiteral("RESTORE"), f), ctl::Command8, QRect(170, 148, 64, 22));
         Command8->setToolTip(QStringLiteral("Reads in the Saved \"default.dat\" file."));
     }
+}
+
+// Every box that shows a number, made wide enough for the widest text it
+// comes to hold (the centre, span/div and reference level typed within
+// their limits, any band, span and bar position), and held to what it shows
+// whole while it is typed into.
+void MainWindow::fit_number_boxes(QWidget* client)
+{
+    const auto widget = [this](ControlId id) { return static_cast<QWidget*>(binding_.control(id)); };
+    const auto heading = [this](ControlId id) { return static_cast<QLabel*>(binding_.control(id)); };
+    const FrequencyBoxTexts frequencies = widest_frequency_texts();
+    const ReadoutTexts readouts = widest_readout_texts();
+
+    // The frequency boxes: the frame grows to the right, short of the
+    // frames beside it, before the boxes take a smaller font.
+    QWidget* Frame3 = widget(ctl::Frame3);
+    const QRect frequencies_frame = Frame3->geometry();
+    int beside = client->width();
+    for (QWidget* w : client->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        const QRect g = w->geometry();
+        if (g.left() > frequencies_frame.right() && g.bottom() >= frequencies_frame.top() &&
+            g.top() <= frequencies_frame.bottom())
+            beside = std::min(beside, g.left());
+    }
+    constexpr int frame_gap = 6;
+    constexpr int frame_margin = 5;
+    const int row_end = place_number_row(
+        {
+            {heading(ctl::Label_start), widget(ctl::Text4), frequencies.start_stop},
+            {heading(ctl::Label_center), widget(ctl::Text5), frequencies.centre},
+            {heading(ctl::Label_stop), widget(ctl::Text6), frequencies.start_stop},
+            {heading(ctl::Label_span), widget(ctl::Text7), frequencies.span},
+            {heading(ctl::Label_span_div), widget(ctl::Text8), frequencies.span_per_division},
+        },
+        frame_margin, 3, Frame3->width() - frame_margin, beside - frame_gap - Frame3->x() - frame_margin);
+    Frame3->resize(std::max(Frame3->width(), row_end + frame_margin), Frame3->height());
+
+    // The marker readouts, up to the span control; the level readouts, under
+    // the level lines' bars.
+    place_number_row(
+        {
+            {heading(ctl::Label_fm1), widget(ctl::Label39), readouts.marker},
+            {heading(ctl::Label_delta_mhz), widget(ctl::Label40), readouts.marker_delta},
+            {heading(ctl::Label_fm2), widget(ctl::Label41), readouts.marker},
+        },
+        widget(ctl::Label39)->x(), 4, widget(ctl::Label_span_control)->x() - 6,
+        widget(ctl::Label_span_control)->x() - 6);
+    place_number_row(
+        {
+            {heading(ctl::Label37), widget(ctl::Label43), readouts.level},
+            {heading(ctl::Label_delta_db), widget(ctl::Label38), readouts.level_delta},
+            {heading(ctl::Label7), widget(ctl::Label42), readouts.level},
+        },
+        widget(ctl::Label43)->x(), 6, widget(ctl::HScroll3)->geometry().right() + 1,
+        widget(ctl::HScroll3)->geometry().right() + 1);
+
+    // The reference level, with the unit options and 2 dB/div after it.
+    auto* Combo2 = static_cast<ListCombo*>(widget(ctl::Combo2));
+    widen_list(Combo2, widest_reference_texts());
+    auto* dbmv = static_cast<QAbstractButton*>(widget(ctl::Option2_0));
+    auto* dbm = static_cast<QAbstractButton*>(widget(ctl::Option2_1));
+    auto* Check1 = static_cast<QAbstractButton*>(widget(ctl::Check1));
+    const int units_left = std::max(dbmv->x(), Combo2->geometry().right() + 3);
+    const int dbmv_width = option_width(dbmv);
+    const int dbm_left = std::max(dbm->x(), units_left + dbmv_width + 1);
+    dbmv->setGeometry(units_left, dbmv->y(), dbmv_width, dbmv->height());
+    dbm->setGeometry(dbm_left, dbm->y(), std::max(option_width(dbm), widget(ctl::Frame1)->width() - 2 - dbm_left),
+                     dbm->height());
+    Check1->move(std::max(Check1->x(), units_left + 2), Check1->y());
+    Combo2->lineEdit()->setValidator(new TypingLimit(Combo2->lineEdit(), reference_within_limits));
+
+    // The band list.
+    auto* Combo1 = static_cast<ListCombo*>(widget(ctl::Combo1));
+    std::vector<std::string> band_items;
+    for (const Band& b : bands) band_items.emplace_back(b.item);
+    widen_list(Combo1, band_items);
+    Combo1->lineEdit()->setValidator(new TypingLimit(Combo1->lineEdit()));
+
+    // The centre and span/div take typed values within their limits.
+    auto* Text5 = static_cast<QLineEdit*>(widget(ctl::Text5));
+    Text5->setValidator(new TypingLimit(Text5, centre_within_limits));
+    auto* Text8 = static_cast<QLineEdit*>(widget(ctl::Text8));
+    Text8->setValidator(new TypingLimit(Text8, span_per_division_within_limits));
+
+    // The date box: every date the program writes has the same digits.
+    fit_font(static_cast<QLineEdit*>(widget(ctl::Text3)), {general_date_text(0)});
 }
 
 void MainWindow::build_menus()

@@ -1,7 +1,10 @@
 #include "display/markers.h"
 
+#include <algorithm>
 #include <cmath>
 
+#include "display/trace_plot.h"
+#include "settings/frequency_axis.h"
 #include "settings/reference_level.h"
 #include "state/number_masks.h"
 #include "state/number_text.h"
@@ -34,6 +37,22 @@ void draw_line_1(DisplayMarks& marks, Form& form, const InstrumentState& s, cons
     marks.text(-30, q1 - 2, "1   " + form.text(ctl::Label43) + s.unit_suffix.to_text());
 }
 
+// Adds a text unless one of the same length with its digits in the same
+// places is there already: what a readout needs across is that of the texts
+// it shows with the widest digit in every digit's place.
+void add_shape(std::vector<std::string>& texts, std::string text)
+{
+    const auto same_shape = [&](const std::string& other) {
+        return other.size() == text.size() &&
+               std::equal(other.begin(), other.end(), text.begin(), [](char a, char b) {
+                   const bool digit_a = a >= '0' && a <= '9';
+                   const bool digit_b = b >= '0' && b <= '9';
+                   return digit_a ? digit_b : a == b;
+               });
+    };
+    if (std::none_of(texts.begin(), texts.end(), same_shape)) texts.push_back(std::move(text));
+}
+
 }  // namespace
 
 double marker_frequency(float start, double span, double p)
@@ -44,6 +63,41 @@ double marker_frequency(float start, double span, double p)
 double line_level(double reference, double level_offset_db, double units_per_db, double q)
 {
     return (reference - level_offset_db) - (241 - q) / units_per_db;
+}
+
+ReadoutTexts widest_readout_texts()
+{
+    ReadoutTexts t;
+    const ControlEntry& span_control = control_entry(ctl::HScroll4);
+    const ControlEntry& marker_bar = control_entry(ctl::HScroll5);
+    const ControlEntry& line_bar = control_entry(ctl::HScroll3);
+    const int marker_reach = std::abs(marker_bar.end_value - marker_bar.start_value);
+    const int line_reach = std::abs(line_bar.end_value - line_bar.start_value);
+    const double farthest_centre = centre_limit_mhz + widest_band_distance_mhz();
+
+    // Every span of the span control, each under the mask it is shown with.
+    for (int span = std::min(span_control.start_value, span_control.end_value);
+         span <= std::max(span_control.start_value, span_control.end_value); ++span) {
+        const std::string_view mask = frequency_mask(span, mask_one_decimal);
+        for (const double centre : {-farthest_centre, farthest_centre}) {
+            // The start as the redraw reads it back from its box.
+            const auto start = static_cast<float>(read_number(signed_sum_text(centre, -span / 2.0)));
+            for (const int p : {marker_bar.start_value, marker_bar.end_value})
+                add_shape(t.marker, format_mask(marker_frequency(start, span, p), mask));
+        }
+        add_shape(t.marker_delta, format_mask(span / 1000.0 * marker_reach, mask));
+    }
+
+    for (const bool two_db : {false, true}) {
+        const VerticalScaling v = vertical_scaling(0, 0, two_db);
+        for (const double reference : {-reference_limit, reference_limit})
+            for (const int q : {line_bar.start_value, line_bar.end_value}) {
+                const double level = line_level(reference, v.level_offset_db, v.units_per_db, q);
+                add_shape(t.level, format_mask(level, mask_level));
+            }
+        add_shape(t.level_delta, format_mask(line_reach / v.units_per_db, mask_level));
+    }
+    return t;
 }
 
 DisplayMarks marker_step(Form& form, InstrumentState& s, const RedrawReadings& r, int p1, int p2)

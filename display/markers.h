@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "display/redraw.h"
 #include "state/form.h"
@@ -55,6 +56,21 @@ double marker_frequency(float start, double span, double p);
 // the reference level less the level offset; each units_per_db below is a dB
 // less.
 double line_level(double reference, double level_offset_db, double units_per_db, double q);
+
+// The widest texts each readout comes to show, with the centre, the span/div
+// and the reference level typed within their limits, in any band, at any
+// span of the span control and any position of the bars: a marker at either
+// end of its bar with the start at its farthest, under either frequency
+// mask; the markers at the bars' two ends apart; a level line at either end
+// of its bar at either end of the reference level, at 10 and at 2 dB/div;
+// the lines at the bars' two ends apart.
+struct ReadoutTexts {
+    std::vector<std::string> marker;        // Label39 and Label41
+    std::vector<std::string> marker_delta;  // Label40
+    std::vector<std::string> level;         // Label43 and Label42
+    std::vector<std::string> level_delta;   // Label38
+};
+ReadoutTexts widest_readout_texts();
 
 // The marker step: by the selector's buttons in index order, the readouts
 // FM 1, Delta MHz and FM 2, the bars' enabled states, marker_mode, and the

@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QFile>
-#include <QStyleFactory>
 #include <QTextStream>
 #include <QTimer>
 
@@ -101,10 +100,7 @@ int run_program(int argc, char* argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("ktr58"));
     QApplication::setApplicationVersion(QStringLiteral(KTR58_VERSION));
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-    QFont font(QStringLiteral("DejaVu Sans"));
-    font.setPixelSize(10);
-    QApplication::setFont(font);
+    use_program_look();
 
     MainWindow window(parsed.options, std::move(port));
     if (parsed.options.script_path.empty()) {

@@ -1,5 +1,6 @@
 #include "settings/reference_level.h"
 
+#include <cmath>
 #include <vector>
 
 #include "state/number_text.h"
@@ -24,6 +25,21 @@ void switch_unit(Form& form, InstrumentState& s, int option_index)
 void reference_level_changed(Form& form, const InstrumentState& s)
 {
     form.set_checked(s.setup.ref_unit == 1 ? unit_selector[1] : unit_selector[0], true);
+}
+
+bool reference_within_limits(double level)
+{
+    return std::isfinite(level) && std::fabs(level) <= reference_limit;
+}
+
+std::vector<std::string> widest_reference_texts()
+{
+    std::vector<std::string> texts;
+    for (const UnitRow* row : {&dbm_row, &dbmv_row})
+        for (std::string_view item : row->items) texts.emplace_back(item);
+    texts.push_back(number_text(-reference_limit));
+    texts.push_back(number_text(reference_limit));
+    return texts;
 }
 
 double reference_level(const Form& form)

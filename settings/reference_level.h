@@ -5,7 +5,9 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "state/form.h"
 #include "state/instrument_state.h"
@@ -31,6 +33,16 @@ constexpr const UnitRow& unit_row(int option_index)
 {
     return option_index == 1 ? dbm_row : dbmv_row;
 }
+
+// What the reference-level box takes from the keyboard: a level within
+// reference_limit either way, in either unit (three digits and a sign, as
+// wide as the box is made).
+inline constexpr double reference_limit = 999;
+bool reference_within_limits(double level);
+
+// The widest texts the reference-level box comes to hold: the items of
+// both units and the levels typed at the limits.
+std::vector<std::string> widest_reference_texts();
 
 // The unit switch, given the index of the newly selected unit option. A
 // typed value gives way to the remembered item. The caller redraws while

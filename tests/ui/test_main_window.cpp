@@ -34,7 +34,7 @@ TEST_F(WindowLayout, TopLevelControlsStandAtTheirTwipPlaces)
 {
     struct Place { const char* name; int left, top, width, height; };
     const Place places[] = {
-        {"Picture1", 120, 60, 5010, 4035},   {"Frame3", 120, 4320, 5055, 1695},
+        {"Picture1", 120, 60, 5010, 4035},
         {"Text1", 5400, 480, 3975, 555},     {"Text3", 7560, 60, 1815, 300},
         {"Frame4", 5520, 1080, 3735, 735},   {"Frame5", 5520, 1920, 3735, 735},
         {"Label15", 5280, 2760, 4215, 315},  {"Frame1", 5280, 3180, 2295, 735},
@@ -64,6 +64,13 @@ TEST_F(WindowLayout, TopLevelControlsStandAtTheirTwipPlaces)
     const QRect test_port = qobject_cast<QWidget*>(control("Command6"))->geometry();
     EXPECT_EQ(test_port.size(), QSize(1215 / 15, 495 / 15));
     EXPECT_GT(test_port.top(), help.bottom());
+    // The frequency boxes' frame, as wide as the design has it or as its
+    // boxes need for their widest numbers, short of the level lines' frame.
+    const QRect frequencies = qobject_cast<QWidget*>(control("Frame3"))->geometry();
+    EXPECT_EQ(frequencies.topLeft(), QPoint(120 / 15, 4320 / 15));
+    EXPECT_EQ(frequencies.height(), 1695 / 15);
+    EXPECT_GE(frequencies.width(), 5055 / 15);
+    EXPECT_LT(frequencies.right(), qobject_cast<QWidget*>(control("Frame9"))->x() - 4);
 }
 
 TEST_F(WindowLayout, CaptionsAndToolTipsAreThoseOfTheDesign)
