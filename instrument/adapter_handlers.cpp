@@ -89,14 +89,14 @@ void Instrument::get_sweep()
         if (stores(state_->display_a) || stores(state_->display_b)) state_->display_changed = -1;
         ++sweeps_captured_;
         record_captured_sweep();
-        add_to_waterfall();
+        waterfall_.add_captured_sweep();
         host_.after_sweep();
         break;
     }
     case CaptureResult::length_changed:
         ++sweeps_captured_;
         record_captured_sweep();
-        add_to_waterfall();
+        waterfall_.add_captured_sweep();
         host_.after_sweep();
         break;
     case CaptureResult::adapter_silent:

@@ -17,12 +17,10 @@ void Instrument::draw_traces()
     redraw_wanted_ = false;
     const RedrawReadings readings = read_redraw_settings(panel_, *state_);
     last_readings_ = readings;
-    // The waterfall's columns follow the traces' mapping, paused or not.
-    if (panel_.checked(ctl::show_waterfall) && waterfall_pane_.width() > 0 && waterfall_columns_follow())
-        redraw_waterfall();
+    waterfall_.follow_traces();
     TracePass pass{TracePainter(pixel_buffer(canvas_.image()), polyline_.get()), false, std::nullopt};
     draw_trace_memories(*state_, pass);
-    draw_picked_sweep();
+    waterfall_.draw_pick(canvas_.image(), polyline_.get());
     if (pass.scale) canvas_.set_scale(*pass.scale);
     display_changed();
     if (pass.failed) return;

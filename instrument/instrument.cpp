@@ -127,7 +127,12 @@ struct HandlerIndex {
 }  // namespace
 
 Instrument::Instrument(const CommandLine& options, std::unique_ptr<PortIo> port, Host& host, Dialogs& dialogs)
-    : options_(options), host_(host), dialogs_(dialogs), state_(make_instrument_state()), port_(std::move(port))
+    : options_(options),
+      host_(host),
+      dialogs_(dialogs),
+      state_(make_instrument_state()),
+      port_(std::move(port)),
+      waterfall_(*state_, panel_, host_)
 {
     polyline_ = std::make_unique<PointF[]>(max_trace_points);
     // The design-time picture of the display is the graticule.

@@ -30,6 +30,7 @@
 #include "instrument/dialogs.h"
 #include "instrument/display_canvas.h"
 #include "instrument/host.h"
+#include "instrument/waterfall_feed.h"
 #include "output/waterfall_picture.h"
 #include "state/command_line.h"
 #include "state/instrument_state.h"
@@ -135,22 +136,22 @@ public:
     void Picture1_MouseMove(int button, int shift, double x, double y);
     void Picture1_MouseUp(int button, int shift, double x, double y);
 
-    // The waterfall (waterfall_handlers.cpp): the pane as it is to be shown,
-    // the sweeps it was drawn from (newest first), the pane's size (the
-    // window's), a click on its row `row` from the top, and the level a byte
-    // value reads as in the display's unit.
-    const WaterfallPane& waterfall() const { return waterfall_pane_; }
-    const SweepHistory& waterfall_history() const { return waterfall_history_; }
-    void resize_waterfall(int width, int height);
-    void waterfall_MouseDown(int row);
-    double waterfall_level(int byte_value) const;
+    // The waterfall (its feed, waterfall_feed.h): the pane as it is to be
+    // shown, the sweeps it was drawn from (newest first), the pane's size
+    // (the window's), a click on its row `row` from the top, and the level a
+    // byte value reads as in the display's unit.
+    const WaterfallPane& waterfall() const { return waterfall_.pane(); }
+    const SweepHistory& waterfall_history() const { return waterfall_.history(); }
+    void resize_waterfall(int width, int height) { waterfall_.resize(width, height); }
+    void waterfall_MouseDown(int row) { if (waterfall_.pick(row)) step_program(); }  // a row picked shows on the display
+    double waterfall_level(int byte_value) const { return waterfall_.level(byte_value, last_readings_); }
     // Now, on the clock of the sweeps' capture times (seconds).
-    static double waterfall_now();
+    static double waterfall_now() { return WaterfallFeed::now(); }
     // The row picked while paused, if any (0 the newest).
-    std::optional<int> picked_sweep() const { return picked_sweep_; }
-    void show_waterfall_Click();
-    void waterfall_low_Change();
-    void waterfall_high_Change();
+    std::optional<int> picked_sweep() const { return waterfall_.picked(); }
+    void show_waterfall_Click() { waterfall_.toggle_window(); }  // Overlays > Waterfall
+    void waterfall_low_Change() { waterfall_.redraw(); }         // the colour map's low bound
+    void waterfall_high_Change() { waterfall_.redraw(); }        // the colour map's high bound
 
     // Start-up and the panels the window opens and closes (shell_handlers.cpp)
     void vert_offset_Click();
@@ -318,12 +319,6 @@ private:
     void give_back_name(const std::string& caption);
     void close_preview();
     bool print_page(const QImage& picture);
-    // The waterfall
-    void add_to_waterfall();
-    void redraw_waterfall();
-    bool waterfall_columns_follow();
-    void drop_picked_sweep();
-    void draw_picked_sweep();
     // Recording
     void record_captured_sweep();
     void show_recording_status();
@@ -338,6 +333,9 @@ private:
     std::unique_ptr<InstrumentState> state_before_read_;
     std::unique_ptr<PortIo> port_;
     Panel panel_;
+    // The waterfall's sweeps, pane and pick: it reads the state, sets its
+    // own controls and tells the host.
+    WaterfallFeed waterfall_;
     DisplayCanvas canvas_;
     SweepReader sweep_reader_;
     std::uint64_t sweeps_captured_ = 0;
@@ -388,19 +386,8 @@ private:
 
     SetupRecord factory_setup_;
 
-    // The waterfall: the sweeps kept for it, its pane, the cells each column
-    // shows (for the geometry and sweep length they were worked out for),
-    // and the sweep picked in it while paused.
-    SweepHistory waterfall_history_;
-    WaterfallPane waterfall_pane_;
-    std::vector<ColumnCells> waterfall_cells_;
-    TraceGeometry waterfall_geometry_{};
-    long long waterfall_n_ = -1;
-    std::optional<int> picked_sweep_;
     // The readings of the last redraw (the waterfall's level texts).
     std::optional<RedrawReadings> last_readings_;
-    std::unique_ptr<IntRow> picked_row_;
-    std::vector<std::uint8_t> waterfall_scratch_;
 
     // The instrument as start-up left it (keep_start).
     struct Start {

@@ -15,7 +15,7 @@ void Instrument::RUN_BUTTON_Click()
 {
     auto& s = *state_;
     s.running = Variant::int16(1);
-    drop_picked_sweep();
+    waterfall_.drop_pick();
     panel_.set_text(ctl::Label15, "Non-Interactive Data Display and Recording.");
     // The port can no longer be changed once acquisition has started.
     panel_.set_enabled(ctl::Check_Port_address, false);

@@ -1,0 +1,200 @@
+// The waterfall's feed: every sweep captured while it is shown becomes its
+// top row; a click on a row while paused shows that sweep on the display.
+
+#include <QString>
+
+#include <algorithm>
+#include <cmath>
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+
+#include "adapter/simulated_adapter.h"
+#include "display/sample_readout.h"
+#include "instrument/waterfall_feed.h"
+#include "output/display_picture.h"
+#include "settings/reference_level.h"
+
+namespace ktr {
+namespace {
+
+// The size the pane has until its window says otherwise.
+constexpr int first_pane_width = 500;
+constexpr int first_pane_height = 256;
+// The most sweeps kept for the waterfall (80 MB of the longest sweeps); a
+// taller pane leaves its lowest rows empty.
+constexpr int most_waterfall_rows = 4096;
+// The sweep picked in the waterfall, on the display.
+constexpr std::int32_t picked_rgb = 0x00008000;  // green
+
+// Seconds on the clock of the capture times: the monotonic clock, so that
+// ages never go backwards with the wall clock.
+double steady_seconds()
+{
+    return std::chrono::duration<double>(SimClock::now().time_since_epoch()).count();
+}
+
+// The local time of day, as "14:03:27.25", of a capture time `age_s`
+// seconds ago.
+std::string time_of_day_ago(double age_s)
+{
+    const auto when = std::chrono::system_clock::now() -
+                      std::chrono::duration_cast<std::chrono::system_clock::duration>(std::chrono::duration<double>(age_s));
+    const std::time_t whole = std::chrono::system_clock::to_time_t(when);
+    std::tm local{};
+    localtime_r(&whole, &local);
+    const auto fraction = when - std::chrono::system_clock::from_time_t(whole);
+    long long centis = std::chrono::duration_cast<std::chrono::milliseconds>(fraction).count() / 10;
+    centis = std::clamp(centis, 0LL, 99LL);
+    char text[32];
+    std::snprintf(text, sizeof text, "%02d:%02d:%02d.%02lld", local.tm_hour, local.tm_min, local.tm_sec, centis);
+    return text;
+}
+
+}  // namespace
+
+WaterfallFeed::WaterfallFeed(const InstrumentState& state, Panel& panel, Host& host)
+    : state_(state), panel_(panel), host_(host)
+{
+}
+
+double WaterfallFeed::now() { return steady_seconds(); }
+
+void WaterfallFeed::toggle_window()
+{
+    const bool shown = !panel_.checked(ctl::show_waterfall);
+    panel_.set_checked(ctl::show_waterfall, shown);
+    if (shown && history_.capacity() == 0) {
+        history_.reset(first_pane_height, VariantRow::size);
+        pane_.resize(first_pane_width, first_pane_height);
+        n_ = -1;
+    }
+    host_.show_waterfall(shown);
+}
+
+void WaterfallFeed::resize(int width, int height)
+{
+    width = std::max(16, width);
+    height = std::max(16, height);
+    if (width == pane_.width() && height == pane_.height()) return;
+    // A taller pane keeps every sweep it had and has room for more: room
+    // grows by half at least (a window dragged taller asks a pixel at a
+    // time), up to the most rows kept.
+    if (height > history_.capacity() && history_.capacity() < most_waterfall_rows) {
+        SweepHistory grown;
+        grown.reset(std::min(most_waterfall_rows, std::max(height, history_.capacity() * 3 / 2)),
+                    VariantRow::size);
+        for (int k = history_.size() - 1; k >= 0; --k)
+            grown.add(history_.sweep(k), history_.time(k));
+        history_ = std::move(grown);
+    }
+    pane_.resize(width, height);
+    n_ = -1;
+    redraw();
+}
+
+// The cells of the columns follow the traces' geometry and the sweep
+// length; true when they had to be worked out again (every row then is).
+bool WaterfallFeed::columns_follow()
+{
+    const TraceGeometry g = trace_geometry(state_);
+    // The count the live traces are drawn with.
+    const long long n = std::max<long long>(0, plotted_count(state_.sweep_len.number()));
+    if (n == n_ && g.h_gain == geometry_.h_gain && g.h_offset == geometry_.h_offset &&
+        static_cast<int>(cells_.size()) == pane_.width())
+        return false;
+    geometry_ = g;
+    n_ = n;
+    waterfall_columns(pane_.width(), n, g, cells_);
+    return true;
+}
+
+// Every row again, from the sweeps kept: a new size, new bounds, a new
+// geometry.
+void WaterfallFeed::redraw()
+{
+    if (pane_.width() <= 0) return;
+    columns_follow();
+    pane_.clear();
+    const int low = panel_.value(ctl::waterfall_low);
+    const int high = panel_.value(ctl::waterfall_high);
+    const int rows = std::min(history_.size(), pane_.height());
+    for (int k = rows - 1; k >= 0; --k)
+        waterfall_row(history_.sweep(k), cells_, low, high, pane_.push_row());
+    host_.waterfall_changed();
+}
+
+// The sweep just captured, on top: one row is drawn.
+void WaterfallFeed::add_captured_sweep()
+{
+    if (!panel_.checked(ctl::show_waterfall) || pane_.width() <= 0) return;
+    const auto& s = state_;
+    const int n = std::clamp<int>(s.n, 0, VariantRow::size);
+    scratch_.resize(VariantRow::size);
+    for (int i = 0; i < n; ++i)
+        scratch_[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(s.sweep_raw[i].number());
+    history_.add(std::span<const std::uint8_t>(scratch_.data(), static_cast<std::size_t>(n)),
+                           steady_seconds());
+    if (columns_follow()) {
+        redraw();
+        return;
+    }
+    waterfall_row(history_.sweep(0), cells_, panel_.value(ctl::waterfall_low),
+                  panel_.value(ctl::waterfall_high), pane_.push_row());
+    host_.waterfall_changed();
+}
+
+// The columns follow the traces' mapping, paused or not: every row again
+// when it changed.
+void WaterfallFeed::follow_traces()
+{
+    if (panel_.checked(ctl::show_waterfall) && pane_.width() > 0 && columns_follow()) redraw();
+}
+
+// While paused, a row shows its sweep on the display, green over the traces,
+// and its capture time, until RUN or another click.
+bool WaterfallFeed::pick(int row)
+{
+    if (state_.running.number() != 0) return false;
+    if (row < 0 || row >= std::min(history_.size(), pane_.height())) return false;
+    picked_ = row;
+    const auto sweep = history_.sweep(row);
+    if (!picked_row_) picked_row_ = std::make_unique<IntRow>();
+    std::fill(picked_row_->cells.begin(), picked_row_->cells.end(), std::int16_t{0});
+    for (std::size_t i = 0; i < sweep.size(); ++i) (*picked_row_)[static_cast<int>(i)] = sweep[i];
+    const double age = std::max(0.0, history_.time(0) - history_.time(row));
+    char before[48];
+    std::snprintf(before, sizeof before, "%.2f s before the newest", age);
+    panel_.set_text(ctl::waterfall_time, "Sweep of " + time_of_day_ago(steady_seconds() - history_.time(row)) +
+                                             ", " + before + " (green on the display)");
+    return true;
+}
+
+void WaterfallFeed::drop_pick()
+{
+    if (!picked_) return;
+    picked_.reset();
+    panel_.set_text(ctl::waterfall_time, "");
+}
+
+// After the traces: the picked sweep with the traces' geometry.
+void WaterfallFeed::draw_pick(QImage& picture, PointF* polyline) const
+{
+    if (!picked_ || !picked_row_) return;
+    if (history_.sweep(*picked_).empty()) return;
+    const TraceGeometry g = trace_geometry(state_);
+    TracePainter painter(pixel_buffer(picture), polyline);
+    painter.draw(*picked_row_, plotted_count(state_.sweep_len.number()), g, picked_rgb);
+}
+
+// With the readings of the last redraw, so that painting the window's scale
+// writes nothing into the state.
+double WaterfallFeed::level(int byte_value, const std::optional<RedrawReadings>& readings) const
+{
+    if (!readings) return std::nan("");
+    const TraceGeometry g = trace_geometry(state_);
+    const long long n = std::max<long long>(1, plotted_count(state_.sweep_len.number()));
+    return read_point(sample_point(n, g, 0, byte_value), *readings, reference_level(panel_), g.h_offset).level;
+}
+
+}  // namespace ktr

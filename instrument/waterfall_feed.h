@@ -1,0 +1,78 @@
+// The waterfall's feed: the sweeps kept for the waterfall, its pane, the
+// cells each column shows, and the sweep picked in it while paused. It reads
+// the state (the sweep just captured, the traces' geometry) and the bounds'
+// bars, and writes only its menu item's check, the picked sweep's time and
+// the host's waterfall window.
+#pragma once
+
+#include <QImage>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "display/raster_lines.h"
+#include "display/redraw.h"
+#include "display/waterfall.h"
+#include "instrument/host.h"
+#include "output/waterfall_picture.h"
+#include "state/instrument_state.h"
+#include "state/panel.h"
+
+namespace ktr {
+
+class WaterfallFeed {
+public:
+    WaterfallFeed(const InstrumentState& state, Panel& panel, Host& host);
+
+    // The pane as it is to be shown, and the sweeps it was drawn from
+    // (newest first).
+    const WaterfallPane& pane() const { return pane_; }
+    const SweepHistory& history() const { return history_; }
+    // The row picked while paused, if any (0 the newest).
+    std::optional<int> picked() const { return picked_; }
+
+    // Overlays > Waterfall: the window shown or hidden.
+    void toggle_window();
+    // Every row again, from the sweeps kept: new bounds, a new size, a new
+    // geometry.
+    void redraw();
+    // The pane's size (the window's).
+    void resize(int width, int height);
+    // The sweep just captured (the live rows), on top.
+    void add_captured_sweep();
+    // The columns follow the traces' mapping at each redraw of the display.
+    void follow_traces();
+    // A click on row `row` from the top while paused: true when a sweep was
+    // picked (the display then redraws to show it).
+    bool pick(int row);
+    // RUN drops the pick.
+    void drop_pick();
+    // After the traces: the picked sweep drawn into the display's picture
+    // with the traces' geometry.
+    void draw_pick(QImage& picture, PointF* polyline) const;
+    // The level a byte value reads as in the display's unit, with the
+    // readings of the display's last redraw.
+    double level(int byte_value, const std::optional<RedrawReadings>& readings) const;
+
+    // Now, on the clock of the sweeps' capture times (seconds).
+    static double now();
+
+private:
+    bool columns_follow();
+
+    const InstrumentState& state_;
+    Panel& panel_;
+    Host& host_;
+    SweepHistory history_;
+    WaterfallPane pane_;
+    std::vector<ColumnCells> cells_;
+    TraceGeometry geometry_{};
+    long long n_ = -1;
+    std::optional<int> picked_;
+    std::unique_ptr<IntRow> picked_row_;
+    std::vector<std::uint8_t> scratch_;
+};
+
+}  // namespace ktr
