@@ -11,7 +11,6 @@
 #include <memory>
 #include <optional>
 #include <set>
-#include <span>
 
 #include "adapter/port_factory.h"
 #include "files/file_io.h"
@@ -23,10 +22,6 @@
 
 namespace ktr {
 namespace {
-
-// The largest waterfall picture the verb draws.
-constexpr std::size_t largest_waterfall_rows = 32767;
-constexpr std::size_t largest_waterfall_pixels = std::size_t{64} << 20;
 
 struct VerbArgs {
     std::vector<std::string> files;
@@ -170,10 +165,27 @@ QByteArray png_bytes(const QImage& picture)
     return buffer.data();
 }
 
-// A recording as a waterfall picture: one column per cell of its longest
-// sweep, one row a sweep (or --rows rows, each the highest of the sweeps it
-// covers), the oldest on top. A damaged recording gives the picture of its
-// whole sweeps, and `problem` says where the damage is (false then too).
+// The instrument the trace files are opened on, started at its first use
+// as a fresh program and put back to its start before each file: what a
+// verb prints and writes depends on the file alone. Nothing, and `problem`
+// set, when it cannot start.
+Instrument* renewed_instrument(std::unique_ptr<RenewedInstrument>& fresh, std::string& problem)
+{
+    if (!fresh) {
+        std::string port_error;
+        auto port = make_port(RenewedInstrument::options(), port_error);
+        if (!port) {
+            problem = port_error;
+            return nullptr;
+        }
+        fresh = std::make_unique<RenewedInstrument>(std::move(port));
+    }
+    return &fresh->renewed();
+}
+
+// A recording as a waterfall picture (recording_waterfall). A damaged
+// recording gives the picture of its whole sweeps, and `problem` says where
+// the damage is (false then too).
 bool run_waterfall(const VerbArgs& v, const std::string& file, const std::string& output, std::string& problem)
 {
     std::string error;
@@ -182,35 +194,9 @@ bool run_waterfall(const VerbArgs& v, const std::string& file, const std::string
         problem = error;
         return false;
     }
-    std::vector<std::span<const std::uint8_t>> sweeps;
-    sweeps.reserve(recording->sweeps.size());
-    std::size_t width = 0;
-    for (const RecordedSweep& s : recording->sweeps) {
-        sweeps.emplace_back(s.bytes);
-        width = std::max(width, s.bytes.size());
-    }
-    // A picture of at most 32767 rows and 64 M pixels: a day's recording
-    // has two million sweeps, more rows than a PNG reader takes or memory
-    // holds for one.
-    const std::size_t rows = v.rows > 0 ? std::min<std::size_t>(static_cast<std::size_t>(v.rows), sweeps.size())
-                                        : sweeps.size();
-    const std::size_t most_rows = std::min<std::size_t>(largest_waterfall_rows, largest_waterfall_pixels / width);
-    if (rows > most_rows) {
-        problem = std::to_string(rows) + " rows of " + std::to_string(width) +
-                  " samples are more than one picture holds; fold them with --rows " + std::to_string(most_rows) +
-                  " or fewer";
-        return false;
-    }
-    const FoldedSweeps folded = fold_sweeps(sweeps, v.rows);
-    QImage picture = waterfall_picture(folded);
-    if (v.annotate) {
-        std::vector<double> times;
-        const double first = static_cast<double>(recording->sweeps.front().offset_us);
-        for (int k : folded.first_sweep)
-            times.push_back((static_cast<double>(recording->sweeps[static_cast<std::size_t>(k)].offset_us) - first) / 1e6);
-        picture = annotated_waterfall(picture, times);
-    }
-    if (!write_output(output, png_bytes(picture), problem)) return false;
+    const auto picture = recording_waterfall(recording->sweeps, v.rows, v.annotate, problem);
+    if (!picture) return false;
+    if (!write_output(output, png_bytes(*picture), problem)) return false;
     if (!recording->damage.empty()) {
         problem = recording_damage_text(file, *recording) + " The picture shows the whole sweeps before it.";
         return false;
@@ -218,33 +204,24 @@ bool run_waterfall(const VerbArgs& v, const std::string& file, const std::string
     return true;
 }
 
-// One file through an instrument started as a fresh program and put back to
-// its start before each file: what a verb prints and writes depends on the
-// file alone. False with `problem` set.
+// One file through the renewed instrument, as Open opens it. False with
+// `problem` set.
 bool run_one(const std::string& verb, const VerbArgs& v, const std::string& file, const std::string& output,
              std::FILE* out, std::unique_ptr<RenewedInstrument>& fresh, std::string& problem)
 {
     if (verb == "waterfall") return run_waterfall(v, file, output, problem);
-    if (!fresh) {
-        std::string port_error;
-        auto port = make_port(RenewedInstrument::options(), port_error);
-        if (!port) {
-            problem = port_error;
-            return false;
-        }
-        fresh = std::make_unique<RenewedInstrument>(std::move(port));
-    }
-    Instrument& instrument = fresh->renewed();
-    if (!instrument.open_trace_file_named(QString::fromStdString(file), problem)) return false;
+    Instrument* instrument = renewed_instrument(fresh, problem);
+    if (!instrument) return false;
+    if (!instrument->open_trace_file_named(QString::fromStdString(file), problem)) return false;
     if (verb == "info") {
-        print_info(out, file, instrument);
+        print_info(out, file, *instrument);
         return true;
     }
     if (verb == "csv") {
-        const std::string csv = instrument.display_csv();
+        const std::string csv = instrument->display_csv();
         return write_output(output, QByteArray(csv.data(), static_cast<qsizetype>(csv.size())), problem);
     }
-    QImage picture = instrument.canvas().image().convertToFormat(QImage::Format_RGB32);
+    QImage picture = instrument->canvas().image().convertToFormat(QImage::Format_RGB32);
     if (v.scale > 1)
         picture = picture.scaled(picture.size() * v.scale, Qt::IgnoreAspectRatio, Qt::FastTransformation);
     return write_output(output, png_bytes(picture), problem);
