@@ -456,27 +456,31 @@ ReplaySource::ReplaySource(RecordedSweeps sweeps) : sweeps_(std::move(sweeps))
     for (std::size_t k = 1; k < sweeps_.size(); ++k) {
         const std::uint64_t later = sweeps_.offset_us(k);
         const std::uint64_t earlier = sweeps_.offset_us(k - 1);
-        SimClock::duration gap = std::chrono::microseconds(later > earlier ? later - earlier : 0);
-        gap = std::min<SimClock::duration>(gap, longest_replay_gap);
+        // Shortened while a count of microseconds, which a capture time read
+        // from a file may make as large as 64 bits hold.
+        constexpr auto longest_us = std::chrono::microseconds(longest_replay_gap).count();
+        const std::uint64_t apart = later > earlier ? later - earlier : 0;
+        SimClock::duration gap =
+            std::chrono::microseconds(static_cast<std::int64_t>(std::min<std::uint64_t>(apart, longest_us)));
         gap = std::min<SimClock::duration>(gap, longest_replay_byte_wait * static_cast<long>(framed_size(k)));
         due_[k] = due_[k - 1] + gap;
     }
+    if (!sweeps_.empty()) current_ = sweeps_.bytes(0);
 }
 
 SimClock::duration ReplaySource::next_offset() const
 {
     if (sweep_ == 0) return SimClock::duration::zero();
     const SimClock::duration gap = due_[sweep_] - due_[sweep_ - 1];
-    const auto framed = static_cast<SimClock::rep>(framed_size(sweep_));
+    const auto framed = static_cast<SimClock::rep>(current_.size() + 2);
     return due_[sweep_ - 1] + gap * static_cast<SimClock::rep>(byte_ + 1) / framed;
 }
 
 std::uint8_t ReplaySource::next_byte() const
 {
-    const auto bytes = sweeps_.bytes(sweep_);
     if (byte_ == 0) return 0;
-    if (byte_ == 1) return bytes.empty() || bytes.front() == 0 ? 1 : bytes.front();
-    return bytes[byte_ - 2];
+    if (byte_ == 1) return current_.empty() || current_.front() == 0 ? 1 : current_.front();
+    return current_[byte_ - 2];
 }
 
 std::optional<std::uint8_t> ReplaySource::ready_byte(SimClock::time_point now)
@@ -492,9 +496,10 @@ std::optional<std::uint8_t> ReplaySource::ready_byte(SimClock::time_point now)
 void ReplaySource::consume()
 {
     if (finished()) return;
-    if (++byte_ >= framed_size(sweep_)) {
+    if (++byte_ >= current_.size() + 2) {
         byte_ = 0;
         ++sweep_;
+        current_ = finished() ? std::span<const std::uint8_t>() : sweeps_.bytes(sweep_);
     }
 }
 

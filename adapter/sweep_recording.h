@@ -207,6 +207,7 @@ private:
     std::size_t framed_size(std::size_t k) const { return sweeps_.bytes(k).size() + 2; }
 
     RecordedSweeps sweeps_;
+    std::span<const std::uint8_t> current_;  // the bytes of the sweep being handed over
     // When each sweep is ready in full, counted from the first.
     std::vector<SimClock::duration> due_;
     std::size_t sweep_ = 0;

@@ -494,6 +494,32 @@ TEST(ReplaySource, LongGapsAreShortenedSoTheAdapterNeverSeemsSilent)
     EXPECT_LE(longest_wait, ktr::longest_replay_byte_wait);
 }
 
+TEST(ReplaySource, GapsBeyondAnyClockAreShortenedLikeTheOthers)
+{
+    // A record's capture time is any 64-bit number its checksum covers:
+    // gaps past what a clock counts in nanoseconds, or in microseconds.
+    const std::uint64_t last = ~std::uint64_t{0};
+    const struct {
+        std::uint64_t earlier, later;
+    } cases[] = {{0, std::uint64_t{1} << 62}, {5'000'000, last}, {0, last}, {0, (std::uint64_t{1} << 63) + 1}};
+    for (const auto& c : cases) {
+        ktr::ReplaySource source(kept({{c.earlier, sweep_bytes(500, 1)}, {c.later, sweep_bytes(500, 2)}}));
+        const SimClock::time_point t0{};
+        source.ready_byte(t0);
+        SimClock::time_point ready = t0;
+        while (const auto when = source.next_ready_time()) {
+            if (*when < ready) {
+                ADD_FAILURE() << c.later << ": a byte is ready before the one before it";
+                break;
+            }
+            ready = *when;
+            ASSERT_TRUE(source.ready_byte(*when));
+            source.consume();
+        }
+        EXPECT_EQ(ready - t0, ktr::longest_replay_gap) << c.later;
+    }
+}
+
 TEST(ReplaySource, AReaderThatComesLateMovesTheRestAlong)
 {
     std::vector<RecordedSweep> sweeps{{0, {5, 0}}, {100'000, {6, 0}}, {300'000, {7, 0}}};
