@@ -299,10 +299,12 @@ std::optional<Recording> parse_recording(const std::vector<std::uint8_t>& file, 
     return parse_from(in, error);
 }
 
-std::optional<Recording> read_recording(const std::string& path, std::string& error)
+std::optional<Recording> read_recording(const std::string& path, std::string& error, std::string_view use)
 {
     const auto refused = [&](std::string_view why) {
-        error = "cannot replay ";
+        error = "cannot ";
+        error += use;
+        error += ' ';
         error += path;
         error += ": ";
         error += why;
@@ -354,6 +356,21 @@ std::optional<Recording> read_recording(const std::string& path, std::string& er
     }
     if (!recording || recording->sweeps.empty()) return refused(why + '.');
     return recording;
+}
+
+bool begins_as_recording(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat info {};
+    std::array<std::uint8_t, header_magic.size()> magic{};
+    bool is = false;
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
+        FileInput in(fd, magic.size());
+        is = in.read(magic.data(), magic.size()) == magic.size() && begins_like(header_magic, magic.data(), magic.size());
+    }
+    ::close(fd);
+    return is;
 }
 
 std::string recording_damage_text(const std::string& path, const Recording& recording)

@@ -38,6 +38,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "adapter/simulated_adapter.h"
@@ -124,12 +125,17 @@ std::optional<Recording> parse_recording(const std::vector<std::uint8_t>& file, 
 // second.
 inline constexpr std::uint64_t largest_recording = std::uint64_t{1} << 30;
 
-// A recording to replay, read once, read-only and a piece at a time, so
-// that what the reading holds is the sweeps it keeps and a buffer of its
-// own, whatever the file holds after them: nothing, and `error` naming the
-// file, when it is no regular file, cannot be read, is larger than any
-// recording, is no recording or holds no whole sweep.
-std::optional<Recording> read_recording(const std::string& path, std::string& error);
+// A recording to replay (or draw: `use` is the word the refusals begin
+// with, "cannot replay PATH: ..."), read once, read-only and a piece at a
+// time, so that what the reading holds is the sweeps it keeps and a buffer
+// of its own, whatever the file holds after them: nothing, and `error`
+// naming the file, when it is no regular file, cannot be read, is larger
+// than any recording, is no recording or holds no whole sweep.
+std::optional<Recording> read_recording(const std::string& path, std::string& error,
+                                        std::string_view use = "replay");
+// Whether the file at `path` begins with a recording's magic: a file that
+// is no trace file may be a recording given to the wrong verb.
+bool begins_as_recording(const std::string& path);
 // One sentence for the user about a damaged recording: where, what, and how
 // many whole sweeps come before it.
 std::string recording_damage_text(const std::string& path, const Recording& recording);

@@ -14,6 +14,7 @@
 
 #include "adapter/port_factory.h"
 #include "files/file_io.h"
+#include "files/trace_file.h"
 #include "display/waterfall.h"
 #include "instrument/instrument.h"
 #include "instrument/renewed_instrument.h"
@@ -119,6 +120,12 @@ int set_cells(const VariantRow& row, double len)
     return n;
 }
 
+// Whether the file is named as the defaults file is.
+bool is_defaults_name(const std::string& file)
+{
+    return QFileInfo(QString::fromStdString(file)).fileName() == QLatin1String(defaults_file_name);
+}
+
 void print_info(std::FILE* out, const std::string& file, const Instrument& w)
 {
     const auto& s = w.state();
@@ -185,13 +192,20 @@ Instrument* renewed_instrument(std::unique_ptr<RenewedInstrument>& fresh, std::s
 
 // A recording as a waterfall picture (recording_waterfall). A damaged
 // recording gives the picture of its whole sweeps, and `problem` says where
-// the damage is (false then too).
-bool run_waterfall(const VerbArgs& v, const std::string& file, const std::string& output, std::string& problem)
+// the damage is (false then too). A trace file given by mistake is named
+// as one.
+bool run_waterfall(const VerbArgs& v, const std::string& file, const std::string& output,
+                   std::unique_ptr<RenewedInstrument>& fresh, std::string& problem)
 {
     std::string error;
-    const auto recording = read_recording(file, error);
+    const auto recording = read_recording(file, error, "draw");
     if (!recording) {
         problem = error;
+        std::string ignored;
+        Instrument* instrument = begins_as_recording(file) ? nullptr : renewed_instrument(fresh, ignored);
+        if (instrument && instrument->open_trace_file_named(QString::fromStdString(file), ignored))
+            problem = std::string("it is a ") + (is_defaults_name(file) ? "defaults" : "trace") +
+                      " file, not a sweep recording; ktr58 info, csv and png read it";
         return false;
     }
     const auto picture = recording_waterfall(recording->sweeps, v.rows, v.annotate, problem);
@@ -205,14 +219,19 @@ bool run_waterfall(const VerbArgs& v, const std::string& file, const std::string
 }
 
 // One file through the renewed instrument, as Open opens it. False with
-// `problem` set.
+// `problem` set; a sweep recording given by mistake is named as one.
 bool run_one(const std::string& verb, const VerbArgs& v, const std::string& file, const std::string& output,
              std::FILE* out, std::unique_ptr<RenewedInstrument>& fresh, std::string& problem)
 {
-    if (verb == "waterfall") return run_waterfall(v, file, output, problem);
+    if (verb == "waterfall") return run_waterfall(v, file, output, fresh, problem);
     Instrument* instrument = renewed_instrument(fresh, problem);
     if (!instrument) return false;
-    if (!instrument->open_trace_file_named(QString::fromStdString(file), problem)) return false;
+    if (!instrument->open_trace_file_named(QString::fromStdString(file), problem)) {
+        if (begins_as_recording(file))
+            problem = "it is a sweep recording, not a trace file; ktr58 waterfall draws it and ktr58 --replay=" +
+                      file + " replays it";
+        return false;
+    }
     if (verb == "info") {
         print_info(out, file, *instrument);
         return true;
@@ -231,7 +250,7 @@ bool run_one(const std::string& verb, const VerbArgs& v, const std::string& file
 
 bool is_file_verb(const std::string& verb)
 {
-    return verb == "info" || verb == "csv" || verb == "png" || verb == "waterfall";
+    return std::find(file_verbs.begin(), file_verbs.end(), verb) != file_verbs.end();
 }
 
 int run_file_verb_in_app(const std::string& verb, const std::vector<std::string>& args, std::FILE* out,

@@ -14,9 +14,12 @@
 #include <iterator>
 #include <sstream>
 
+#include "adapter/sweep_recording.h"
 #include "app/dialog_service.h"
 #include "app/display_surface.h"
+#include "files/trace_file.h"
 #include "script/tool_verbs.h"
+#include "state/command_line.h"
 #include "state/number_masks.h"
 #include "state/number_text.h"
 #include "window_fixture.h"
@@ -72,6 +75,32 @@ std::string text_of(std::FILE* f)
     while (const std::size_t n = std::fread(buffer, 1, sizeof buffer, f)) s.append(buffer, n);
     return s;
 }
+
+void write_bytes(const QString& name, const std::vector<std::uint8_t>& bytes)
+{
+    QFile file(name);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
+}
+
+// What a verb gives for its arguments: its status, what it printed and
+// what it said on the error stream.
+struct VerbRun {
+    int status;
+    std::string printed;
+    std::string said;
+};
+VerbRun run_verb(const std::string& verb, const std::vector<std::string>& args)
+{
+    std::FILE* out = std::tmpfile();
+    std::FILE* errors = std::tmpfile();
+    VerbRun r{ktr::run_file_verb_in_app(verb, args, out, errors), text_of(out), text_of(errors)};
+    std::fclose(out);
+    std::fclose(errors);
+    return r;
+}
+
+bool has(const std::string& text, const std::string& piece) { return text.find(piece) != std::string::npos; }
 
 class FileVerbs : public AnsweredWindow {
 protected:
@@ -360,6 +389,69 @@ TEST_F(FileVerbs, ManyFilesGoOnPastOneThatCannotBeRead)
     std::fclose(info);
     std::fclose(out);
     std::fclose(errors);
+}
+
+TEST_F(FileVerbs, EachVerbNamesAFileOfTheOtherKindAndTheVerbsThatReadIt)
+{
+    fill_traces();
+    answer(DialogKind::file, path("traces.trc"));
+    click("save_traces");
+    QDir().mkpath(path("d"));
+    s().port_word = ktr::lpt1_base;
+    write_bytes(path("d/default.dat"), ktr::defaults_file_bytes(s()));
+    std::vector<std::uint8_t> recording = ktr::recording_header_bytes({500, 0});
+    const std::vector<std::uint8_t> sweep{40, 41, 42, 0};
+    for (int k = 0; k < 3; ++k) {
+        const auto record = ktr::sweep_record_bytes(static_cast<std::uint64_t>(k) * 50000, sweep.data(), sweep.size());
+        recording.insert(recording.end(), record.begin(), record.end());
+    }
+    write_bytes(path("sweeps.ktrec"), recording);
+    write_bytes(path("notes.txt"), {'n', 'o', 't', 'e', 's', '\n'});
+    const std::string rec = path("sweeps.ktrec").toStdString();
+
+    const struct {
+        const char* verb;
+        const char* file;
+        std::string said;   // after "ktr58 VERB: FILE: "
+        const char* not_said;
+    } cases[] = {
+        {"info", "sweeps.ktrec",
+         "it is a sweep recording, not a trace file; ktr58 waterfall draws it and ktr58 --replay=" + rec +
+             " replays it\n",
+         "damaged"},
+        {"csv", "sweeps.ktrec", "it is a sweep recording, not a trace file; ktr58 waterfall draws it", "damaged"},
+        {"png", "sweeps.ktrec", "it is a sweep recording, not a trace file; ktr58 waterfall draws it", "damaged"},
+        {"waterfall", "traces.trc", "it is a trace file, not a sweep recording; ktr58 info, csv and png read it\n",
+         "replay"},
+        {"waterfall", "d/default.dat",
+         "it is a defaults file, not a sweep recording; ktr58 info, csv and png read it\n", "replay"},
+        // Neither kind: the reason, as before, for the verb's own kind.
+        {"waterfall", "notes.txt", "cannot draw " + path("notes.txt").toStdString() + ": it is not a sweep recording.",
+         "trace file"},
+        {"info", "notes.txt", "Cannot open " + path("notes.txt").toStdString() + ": it is not a trace file of either layout",
+         "recording"},
+    };
+    for (const auto& c : cases) {
+        const std::string file = path(c.file).toStdString();
+        std::vector<std::string> args{file};
+        if (std::string(c.verb) != "info") args.insert(args.end(), {"-o", path("out").toStdString()});
+        const VerbRun r = run_verb(c.verb, args);
+        EXPECT_EQ(r.status, 1) << c.verb << " " << c.file;
+        EXPECT_TRUE(has(r.said, std::string("ktr58 ") + c.verb + ": " + file + ": " + c.said))
+            << c.verb << " " << c.file << ": " << r.said;
+        EXPECT_FALSE(has(r.said, c.not_said)) << c.verb << " " << c.file << ": " << r.said;
+        EXPECT_FALSE(QFile::exists(path("out"))) << c.verb << " " << c.file << " wrote something";
+    }
+}
+
+TEST(ProgramHelp, NamesEveryVerb)
+{
+    const std::string help = ktr::command_line_help();
+    std::vector<std::string_view> verbs(ktr::file_verbs.begin(), ktr::file_verbs.end());
+    verbs.push_back("ports");
+    for (const std::string_view verb : verbs)
+        EXPECT_TRUE(has(help, "\n       ktr58 " + std::string(verb) + " ")) << verb << "\n" << help;
+    EXPECT_TRUE(has(help, "ktr58 waterfall REC.ktrec... [-o OUT] [--rows N] [--annotate]")) << help;
 }
 
 }  // namespace
