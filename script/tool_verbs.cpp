@@ -14,6 +14,7 @@
 
 #include "adapter/port_factory.h"
 #include "files/file_io.h"
+#include "files/setup_codec.h"
 #include "files/trace_file.h"
 #include "display/waterfall.h"
 #include "instrument/instrument.h"
@@ -126,34 +127,74 @@ bool is_defaults_name(const std::string& file)
     return QFileInfo(QString::fromStdString(file)).fileName() == QLatin1String(defaults_file_name);
 }
 
+// The port word a defaults file of the current layout holds after its
+// sample block, read as start-up and RESTORE read it (Open stops before it):
+// nothing when the file ends first.
+std::optional<std::int16_t> defaults_port_word(const std::string& file, double sweep_len)
+{
+    std::string problem;
+    const auto bytes = read_file(file, problem);
+    if (!bytes) return std::nullopt;
+    ByteReader r(*bytes);
+    SetupRecord record;
+    read_record(r, record);
+    const auto scratch = make_instrument_state();
+    std::int16_t port = 0;
+    if (!read_sample_block(r, *scratch, sweep_len) || !r.i16(port)) return std::nullopt;
+    return port;
+}
+
+// What Open took from the file. The older layout holds no note, band,
+// reference level, trace modes, markers, second level line or port word:
+// what the controls show of those after Open is no reading of the file
+// (the current layout's attempt before it may have read them from the
+// older layout's fields and samples), so they are left out.
 void print_info(std::FILE* out, const std::string& file, const Instrument& w)
 {
     const auto& s = w.state();
     const Form& f = w.panel();
-    const bool defaults = QFileInfo(QString::fromStdString(file)).fileName() == QLatin1String("default.dat");
-    std::string layout = s.old_layout_retry == 0 ? "current" : "older";
+    const bool defaults = is_defaults_name(file);
+    const bool older = s.old_layout_retry != 0;
+    std::string layout = older ? "older" : "current";
     layout += defaults ? " (defaults file)" : " (trace file)";
     std::fprintf(out, "%s\n", file.c_str());
     std::fprintf(out, "  layout:          %s\n", layout.c_str());
-    if (defaults) std::fprintf(out, "  port:            %d\n", static_cast<int>(s.port_word));
+    if (defaults && !older) {
+        const auto port = defaults_port_word(file, s.sweep_len.number());
+        if (port) std::fprintf(out, "  port:            %d\n", static_cast<int>(*port));
+        else std::fprintf(out, "  port:            none (the file ends before it)\n");
+    }
     std::fprintf(out, "  date:            %s\n", f.text(ctl::Text3).c_str());
-    std::string note = f.text(ctl::Text1);
-    for (char& c : note)
-        if (c == '\r' || c == '\n') c = ' ';
-    std::fprintf(out, "  note:            %s\n", note.c_str());
-    std::fprintf(out, "  band:            %s\n", f.text(ctl::Combo1).c_str());
+    if (!older) {
+        std::string note = f.text(ctl::Text1);
+        for (char& c : note)
+            if (c == '\r' || c == '\n') c = ' ';
+        std::fprintf(out, "  note:            %s\n", note.c_str());
+        std::fprintf(out, "  band:            %s\n", f.text(ctl::Combo1).c_str());
+    }
     std::fprintf(out, "  centre MHz:      %s\n", f.text(ctl::Text5).c_str());
     std::fprintf(out, "  span MHz:        %s\n", f.text(ctl::Text7).c_str());
     std::fprintf(out, "  start MHz:       %s\n", f.text(ctl::Text4).c_str());
     std::fprintf(out, "  stop MHz:        %s\n", f.text(ctl::Text6).c_str());
-    std::fprintf(out, "  reference level: %s%s, %s dB/div\n", f.text(ctl::Combo2).c_str(),
-                 s.unit_suffix.to_text().c_str(), s.setup.two_db_per_div ? "2" : "10");
+    if (!older)
+        std::fprintf(out, "  reference level: %s%s, %s dB/div\n", f.text(ctl::Combo2).c_str(),
+                     s.unit_suffix.to_text().c_str(), s.setup.two_db_per_div ? "2" : "10");
     std::fprintf(out, "  sweep length:    %s\n", s.sweep_len.to_text().c_str());
+    const int samples_a = set_cells(s.stored_a, s.sweep_len.number());
+    const int samples_b = set_cells(s.stored_b, s.sweep_len.number());
+    if (older) {
+        std::fprintf(out, "  trace A:         %d samples\n", samples_a);
+        std::fprintf(out, "  trace B:         %d samples\n", samples_b);
+        std::fprintf(out, "  level line 1:    %d (bar position)\n", f.value(ctl::HScroll3));
+        std::fprintf(out, "  not in the file: note, band, reference level, trace modes, markers, level line 2%s\n",
+                     defaults ? ", port" : "");
+        return;
+    }
     // Open shows trace A in VIEW whatever mode it was saved in.
     std::fprintf(out, "  trace A:         %s when saved, %d samples\n",
-                 trace_mode_name(trace_mode(Variant::int16(s.setup.display_a))), set_cells(s.stored_a, s.sweep_len.number()));
+                 trace_mode_name(trace_mode(Variant::int16(s.setup.display_a))), samples_a);
     std::fprintf(out, "  trace B:         %s when saved, %d samples\n",
-                 trace_mode_name(trace_mode(Variant::int16(s.setup.display_b))), set_cells(s.stored_b, s.sweep_len.number()));
+                 trace_mode_name(trace_mode(Variant::int16(s.setup.display_b))), samples_b);
     std::fprintf(out, "  markers:         %d, %d (bar positions)\n", f.value(ctl::HScroll5), f.value(ctl::HScroll6));
     std::fprintf(out, "  level lines:     %d, %d (bar positions)\n", f.value(ctl::HScroll3), f.value(ctl::HScroll7));
 }

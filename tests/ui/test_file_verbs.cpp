@@ -11,14 +11,17 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <sstream>
 
 #include "adapter/sweep_recording.h"
 #include "app/dialog_service.h"
 #include "app/display_surface.h"
+#include "files/setup_codec.h"
 #include "files/trace_file.h"
 #include "script/tool_verbs.h"
+#include "state/byte_io.h"
 #include "state/command_line.h"
 #include "state/number_masks.h"
 #include "state/number_text.h"
@@ -81,6 +84,36 @@ void write_bytes(const QString& name, const std::vector<std::uint8_t>& bytes)
     QFile file(name);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
+}
+
+// A trace file of the older layout: its twelve fields (sweep length,
+// colours, date, centre, span position, an unused field, the vertical
+// offset and gain, the horizontal offset, level line 1), then the sample
+// block for positions 0 to the sweep length, A's sample n `sample(n)` and
+// B's `sample(n + 1)`.
+std::vector<std::uint8_t> older_layout_file(int sweep_len, const std::function<std::int16_t(int)>& sample)
+{
+    auto s = ktr::make_instrument_state();
+    for (int n = 0; n <= sweep_len; ++n) {
+        s->stored_a[n] = ktr::Cell::int16(sample(n));
+        s->stored_b[n] = ktr::Cell::int16(sample(n + 1));
+    }
+    std::vector<std::uint8_t> out;
+    ktr::ByteWriter w(out);
+    ktr::write_tagged(w, ktr::Cell::int16(static_cast<std::int16_t>(sweep_len)));
+    w.i32(ktr::default_trace_a_rgb);
+    w.i32(ktr::default_trace_b_rgb);
+    w.i32(0x0000C000);
+    ktr::write_tagged(w, ktr::Cell::date(36000.25));
+    ktr::write_tagged(w, ktr::Cell::real(250.0));
+    ktr::write_tagged(w, ktr::Cell::real(250.0));
+    ktr::write_tagged(w, ktr::Cell::int16(0));
+    ktr::write_tagged(w, ktr::Cell::int16(0));
+    w.i16(100);
+    w.i16(0);
+    ktr::write_tagged(w, ktr::Cell::int16(100));
+    ktr::write_sample_block(w, *s, sweep_len);
+    return out;
 }
 
 // What a verb gives for its arguments: its status, what it printed and
@@ -389,6 +422,73 @@ TEST_F(FileVerbs, ManyFilesGoOnPastOneThatCannotBeRead)
     std::fclose(info);
     std::fclose(out);
     std::fclose(errors);
+}
+
+TEST_F(FileVerbs, InfoOfAnOlderLayoutFileListsOnlyWhatThatLayoutHolds)
+{
+    // Files alike but for their samples: the older layout holds no trace
+    // modes, note, band, reference level or markers, so nothing info lists
+    // may change with the samples (the current layout's attempt before the
+    // older one reads its record from the same bytes).
+    const struct {
+        const char* name;
+        std::function<std::int16_t(int)> sample;
+    } cases[] = {
+        {"flat.trc", [](int) { return std::int16_t{40}; }},
+        {"climbing.trc", [](int n) { return static_cast<std::int16_t>(n % 181); }},
+        {"alternating.trc", [](int n) { return static_cast<std::int16_t>(n % 2 ? 200 : 1); }},
+        {"low.trc", [](int n) { return static_cast<std::int16_t>(n % 5); }},
+    };
+    std::string first;
+    for (const auto& c : cases) {
+        write_bytes(path(c.name), older_layout_file(500, c.sample));
+        const VerbRun info = run_verb("info", {path(c.name).toStdString()});
+        ASSERT_EQ(info.status, 0) << info.said;
+        for (const char* line : {"  layout:          older (trace file)\n", "  date:            1998-07-24 06:00:00\n",
+                                 "  sweep length:    500\n", "  trace A:         501 samples\n",
+                                 "  trace B:         501 samples\n", "  level line 1:    100 (bar position)\n",
+                                 "  not in the file: note, band, reference level, trace modes, markers, level line 2\n"})
+            EXPECT_TRUE(has(info.printed, line)) << c.name << ": " << line << info.printed;
+        for (const char* absent : {"when saved", "note:", "band:", "reference level:", "markers:", "port:"})
+            EXPECT_FALSE(has(info.printed, absent)) << c.name << ": " << absent << "\n" << info.printed;
+        const std::string lines = info.printed.substr(info.printed.find('\n'));
+        if (first.empty()) first = lines;
+        EXPECT_EQ(lines, first) << c.name << ": the samples changed what info lists";
+    }
+}
+
+TEST_F(FileVerbs, InfoOfADefaultsFileGivesThePortItHolds)
+{
+    // The port word follows the sample block; Open stops before it.
+    QDir().mkpath(path("lpt2"));
+    QDir().mkpath(path("cut"));
+    QDir().mkpath(path("older"));
+    s().setup.sweep_len = 20;
+    s().port_word = ktr::lpt2_base;
+    std::vector<std::uint8_t> defaults = ktr::defaults_file_bytes(s());
+    ASSERT_FALSE(defaults.empty());
+    write_bytes(path("lpt2/default.dat"), defaults);
+    defaults.resize(defaults.size() - 2);
+    write_bytes(path("cut/default.dat"), defaults);
+    write_bytes(path("older/default.dat"), older_layout_file(20, [](int) { return std::int16_t{40}; }));
+    const struct {
+        const char* file;
+        const char* port_line;  // nullptr: none
+    } cases[] = {
+        {"lpt2/default.dat", "  port:            632\n"},
+        {"cut/default.dat", "  port:            none (the file ends before it)\n"},
+        {"older/default.dat", nullptr},
+    };
+    for (const auto& c : cases) {
+        const VerbRun info = run_verb("info", {path(c.file).toStdString()});
+        ASSERT_EQ(info.status, 0) << c.file << ": " << info.said;
+        if (c.port_line) {
+            EXPECT_TRUE(has(info.printed, c.port_line)) << c.file << "\n" << info.printed;
+        } else {
+            EXPECT_FALSE(has(info.printed, "port:")) << c.file << "\n" << info.printed;
+            EXPECT_TRUE(has(info.printed, "level line 2, port\n")) << c.file << "\n" << info.printed;
+        }
+    }
 }
 
 TEST_F(FileVerbs, EachVerbNamesAFileOfTheOtherKindAndTheVerbsThatReadIt)
