@@ -10,6 +10,7 @@
 #include <cstring>
 #include <iterator>
 #include <new>
+#include <stdexcept>
 #include <string_view>
 
 #include "state/byte_io.h"
@@ -109,74 +110,208 @@ std::vector<std::uint8_t> captured_sweep_bytes(const InstrumentState& s)
     return out;
 }
 
-std::optional<Recording> parse_recording(const std::vector<std::uint8_t>& file, std::string& error)
+void RecordedSweeps::add(std::uint64_t offset_us, std::span<const std::uint8_t> bytes)
 {
-    // A magic or marker cut short by the file's end still begins the right
-    // way: the file is then cut off, not something else.
-    ByteReader r(file);
-    if (r.at_end()) {
+    static_assert(longest_recorded_sweep <= largest_block && longest_recorded_sweep <= UINT16_MAX);
+    if (bytes.size() > longest_recorded_sweep) throw std::length_error("a recorded sweep is longer than any");
+    if (blocks_.empty() || block_size_ - used_ < bytes.size()) {
+        if (blocks_.size() > (std::size_t{UINT32_MAX} >> block_bits))
+            throw std::length_error("a recording holds more sweeps than this program keeps");
+        const std::size_t size =
+            std::max(bytes.size(), blocks_.empty() ? first_block : std::min(2 * block_size_, largest_block));
+        blocks_.push_back(std::make_unique_for_overwrite<std::uint8_t[]>(size));
+        block_size_ = size;
+        used_ = 0;
+    }
+    const auto block = static_cast<std::uint32_t>(blocks_.size() - 1);
+    std::copy(bytes.begin(), bytes.end(), blocks_.back().get() + used_);
+    index_.push_back({offset_us, block << block_bits | static_cast<std::uint32_t>(used_),
+                      static_cast<std::uint16_t>(bytes.size())});
+    used_ += bytes.size();
+    longest_ = std::max(longest_, bytes.size());
+}
+
+namespace {
+
+// Where the parser takes a file's bytes from, in order.
+class RecordingInput {
+public:
+    virtual ~RecordingInput() = default;
+    // Up to `n` bytes into `to`; fewer only at the end of the file.
+    virtual std::size_t read(std::uint8_t* to, std::size_t n) = 0;
+};
+
+class MemoryInput : public RecordingInput {
+public:
+    explicit MemoryInput(const std::vector<std::uint8_t>& bytes) : bytes_(bytes) {}
+    std::size_t read(std::uint8_t* to, std::size_t n) override
+    {
+        const std::size_t k = std::min(n, bytes_.size() - at_);
+        std::copy_n(bytes_.data() + at_, k, to);
+        at_ += k;
+        return k;
+    }
+
+private:
+    const std::vector<std::uint8_t>& bytes_;
+    std::size_t at_ = 0;
+};
+
+// A file read through a buffer of its own, never past `limit` bytes (its
+// size when opened: a recording still being written is read as far as it
+// was). A read error ends the file there; error() tells it.
+class FileInput : public RecordingInput {
+public:
+    FileInput(int fd, std::uint64_t limit) : fd_(fd), left_(limit) {}
+    std::size_t read(std::uint8_t* to, std::size_t n) override
+    {
+        std::size_t got = 0;
+        while (got < n) {
+            if (at_ == filled_ && !refill()) break;
+            const std::size_t k = std::min(n - got, filled_ - at_);
+            std::copy_n(buffer_.data() + at_, k, to + got);
+            at_ += k;
+            got += k;
+        }
+        return got;
+    }
+    int error() const { return error_; }
+    bool read_any() const { return read_any_; }
+
+private:
+    bool refill()
+    {
+        at_ = filled_ = 0;
+        while (left_ > 0) {
+            const ssize_t n = ::read(fd_, buffer_.data(), static_cast<std::size_t>(std::min<std::uint64_t>(buffer_.size(), left_)));
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) error_ = errno;
+            if (n <= 0) break;
+            filled_ = static_cast<std::size_t>(n);
+            left_ -= filled_;
+            read_any_ = true;
+            return true;
+        }
+        left_ = 0;
+        return false;
+    }
+    int fd_;
+    std::uint64_t left_;
+    std::array<std::uint8_t, 65536> buffer_;
+    std::size_t at_ = 0;
+    std::size_t filled_ = 0;
+    int error_ = 0;
+    bool read_any_ = false;
+};
+
+std::uint32_t u32_at(const std::uint8_t* p)
+{
+    std::uint32_t v = 0;
+    ByteReader(p, 4).u32(v);
+    return v;
+}
+
+// A magic or marker cut short by the file's end still begins the right way:
+// the file is then cut off, not something else.
+bool begins_like(std::string_view whole, const std::uint8_t* bytes, std::size_t got)
+{
+    return whole.starts_with(std::string_view(reinterpret_cast<const char*>(bytes), std::min(got, whole.size())));
+}
+
+std::optional<Recording> parse_from(RecordingInput& in, std::string& error)
+{
+    std::array<std::uint8_t, recording_header_size> header{};
+    const std::size_t header_got = in.read(header.data(), header.size());
+    if (header_got == 0) {
         error = "it is empty";
         return std::nullopt;
     }
-    if (!header_magic.starts_with(r.bytes(header_magic.size()))) {
+    if (!begins_like(header_magic, header.data(), header_got)) {
         error = "it is not a sweep recording";
         return std::nullopt;
     }
-    std::uint16_t version = 0;
-    Recording rec;
-    std::uint32_t header_crc = 0;
-    if (!r.u16(version) || !r.i32(rec.header.sweep_len) || !r.i64(rec.header.start_time_us) || !r.u32(header_crc)) {
+    if (header_got < header.size()) {
         error = "its header is cut off";
         return std::nullopt;
     }
+    ByteReader r(header.data() + header_magic.size(), header.size() - header_magic.size());
+    std::uint16_t version = 0;
+    Recording rec;
+    std::uint32_t header_crc = 0;
+    r.u16(version);
+    r.i32(rec.header.sweep_len);
+    r.i64(rec.header.start_time_us);
+    r.u32(header_crc);
     if (version != recording_version) {
         error = "it is a sweep recording of version " + std::to_string(version) + "; this program reads version " +
                 std::to_string(recording_version);
         return std::nullopt;
     }
-    if (header_crc != crc32(file.data(), header_checked)) {
+    if (header_crc != crc32(header.data(), header_checked)) {
         error = "its header is damaged";
         return std::nullopt;
     }
 
-    while (!r.at_end()) {
-        const std::size_t at = r.position();
+    // One record at a time: its marker, capture time and count, then its
+    // sweep and checksum.
+    std::uint64_t at = header.size();
+    std::array<std::uint8_t, record_head> head{};
+    std::array<std::uint8_t, longest_recorded_sweep + 4> body;
+    for (;;) {
+        const std::size_t head_got = in.read(head.data(), head.size());
+        if (head_got == 0) break;
         auto damaged = [&](std::string what) {
             rec.damage = std::move(what);
             rec.damage_at = at;
         };
-        RecordedSweep sweep;
-        std::uint32_t count = 0;
-        if (!record_marker.starts_with(r.bytes(record_marker.size()))) {
+        if (!begins_like(record_marker, head.data(), head_got)) {
             damaged("no record starts there");
             break;
         }
-        if (!r.u64(sweep.offset_us) || !r.u32(count)) {
+        if (head_got < head.size()) {
             damaged("the last record is cut off");
             break;
         }
+        std::uint64_t offset_us = 0;
+        ByteReader(head.data() + record_marker.size(), 8).u64(offset_us);
+        const std::uint32_t count = u32_at(head.data() + 12);
         if (count == 0 || count > longest_recorded_sweep) {
             damaged("a record gives an impossible byte count (" + std::to_string(count) + ")");
             break;
         }
-        const std::string_view bytes = r.bytes(count);
-        std::uint32_t crc = 0;
-        if (bytes.size() < count || !r.u32(crc)) {
+        if (in.read(body.data(), count + 4) < count + 4) {
             damaged("the last record is cut off");
             break;
         }
-        if (crc != crc32(file.data() + at, record_head + count)) {
+        if (u32_at(body.data() + count) != crc32(body.data(), count, crc32(head.data(), head.size()))) {
             damaged("a record's checksum does not match");
             break;
         }
-        sweep.bytes.assign(as_bytes(bytes), as_bytes(bytes) + bytes.size());
-        rec.sweeps.push_back(std::move(sweep));
+        rec.sweeps.add(offset_us, std::span<const std::uint8_t>(body.data(), count));
+        at += record_overhead + count;
     }
     return rec;
 }
 
-std::optional<Recording> read_recording(const std::string& path, std::string& error)
+}  // namespace
+
+std::optional<Recording> parse_recording(const std::vector<std::uint8_t>& file, std::string& error)
 {
+    MemoryInput in(file);
+    return parse_from(in, error);
+}
+
+std::optional<Recording> read_recording(const std::string& path, std::string& error, std::string_view use)
+{
+    const auto refused = [&](std::string_view why) {
+        error = "cannot ";
+        error += use;
+        error += ' ';
+        error += path;
+        error += ": ";
+        error += why;
+        return std::nullopt;
+    };
     // Only a regular file is read, without waiting on a device or a pipe,
     // and never more than any recording holds.
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
@@ -191,43 +326,26 @@ std::optional<Recording> read_recording(const std::string& path, std::string& er
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) ||
         static_cast<std::uint64_t>(info.st_size) > largest_recording) {
         ::close(fd);
-        error = "cannot replay ";
-        error += path;
-        error += S_ISREG(info.st_mode) ? ": it is larger than any recording." : ": it is not a file.";
-        return std::nullopt;
+        return refused(S_ISREG(info.st_mode) ? "it is larger than any recording." : "it is not a file.");
     }
-    std::vector<std::uint8_t> file;
+    FileInput in(fd, static_cast<std::uint64_t>(info.st_size));
+    std::optional<Recording> recording;
+    std::string why;
     try {
-        file.resize(static_cast<std::size_t>(info.st_size));
+        recording = parse_from(in, why);
     } catch (const std::bad_alloc&) {
         ::close(fd);
-        error = "cannot replay ";
+        return refused("there is not enough memory to hold its sweeps.");
+    }
+    ::close(fd);
+    // A file that shrank or failed while read is taken as far as it went.
+    if (!in.read_any() && in.error() != 0) {
+        error = "cannot read the recording ";
         error += path;
-        error += ": there is not enough memory to load it.";
+        error += ": ";
+        error += system_error(in.error());
         return std::nullopt;
     }
-    std::size_t got = 0;
-    while (got < file.size()) {
-        const ssize_t n = ::read(fd, file.data() + got, file.size() - got);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        got += static_cast<std::size_t>(n);
-    }
-    const int read_error = errno;
-    ::close(fd);
-    if (got < file.size()) {
-        // A file that shrank while read is parsed as far as it went.
-        if (got == 0 && read_error != 0) {
-            error = "cannot read the recording ";
-            error += path;
-            error += ": ";
-            error += system_error(read_error);
-            return std::nullopt;
-        }
-        file.resize(got);
-    }
-    std::string why;
-    auto recording = parse_recording(file, why);
     if (recording && recording->sweeps.empty()) {
         why = "it holds no whole sweep";
         if (!recording->damage.empty()) {
@@ -238,15 +356,23 @@ std::optional<Recording> read_recording(const std::string& path, std::string& er
             why += ')';
         }
     }
-    if (!recording || recording->sweeps.empty()) {
-        error = "cannot replay ";
-        error += path;
-        error += ": ";
-        error += why;
-        error += '.';
-        return std::nullopt;
-    }
+    if (!recording || recording->sweeps.empty()) return refused(why + '.');
     return recording;
+}
+
+bool begins_as_recording(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat info {};
+    std::array<std::uint8_t, header_magic.size()> magic{};
+    bool is = false;
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
+        FileInput in(fd, magic.size());
+        is = in.read(magic.data(), magic.size()) == magic.size() && begins_like(header_magic, magic.data(), magic.size());
+    }
+    ::close(fd);
+    return is;
 }
 
 std::string recording_damage_text(const std::string& path, const Recording& recording)
@@ -351,33 +477,37 @@ void SweepRecorder::stop()
     fd_ = -1;
 }
 
-ReplaySource::ReplaySource(std::vector<RecordedSweep> sweeps) : sweeps_(std::move(sweeps))
+ReplaySource::ReplaySource(RecordedSweeps sweeps) : sweeps_(std::move(sweeps))
 {
     due_.resize(sweeps_.size());
     for (std::size_t k = 1; k < sweeps_.size(); ++k) {
-        const std::uint64_t later = sweeps_[k].offset_us;
-        const std::uint64_t earlier = sweeps_[k - 1].offset_us;
-        SimClock::duration gap = std::chrono::microseconds(later > earlier ? later - earlier : 0);
-        gap = std::min<SimClock::duration>(gap, longest_replay_gap);
+        const std::uint64_t later = sweeps_.offset_us(k);
+        const std::uint64_t earlier = sweeps_.offset_us(k - 1);
+        // Shortened while a count of microseconds, which a capture time read
+        // from a file may make as large as 64 bits hold.
+        constexpr auto longest_us = std::chrono::microseconds(longest_replay_gap).count();
+        const std::uint64_t apart = later > earlier ? later - earlier : 0;
+        SimClock::duration gap =
+            std::chrono::microseconds(static_cast<std::int64_t>(std::min<std::uint64_t>(apart, longest_us)));
         gap = std::min<SimClock::duration>(gap, longest_replay_byte_wait * static_cast<long>(framed_size(k)));
         due_[k] = due_[k - 1] + gap;
     }
+    if (!sweeps_.empty()) current_ = sweeps_.bytes(0);
 }
 
 SimClock::duration ReplaySource::next_offset() const
 {
     if (sweep_ == 0) return SimClock::duration::zero();
     const SimClock::duration gap = due_[sweep_] - due_[sweep_ - 1];
-    const auto framed = static_cast<SimClock::rep>(framed_size(sweep_));
+    const auto framed = static_cast<SimClock::rep>(current_.size() + 2);
     return due_[sweep_ - 1] + gap * static_cast<SimClock::rep>(byte_ + 1) / framed;
 }
 
 std::uint8_t ReplaySource::next_byte() const
 {
-    const auto& bytes = sweeps_[sweep_].bytes;
     if (byte_ == 0) return 0;
-    if (byte_ == 1) return bytes.empty() || bytes.front() == 0 ? 1 : bytes.front();
-    return bytes[byte_ - 2];
+    if (byte_ == 1) return current_.empty() || current_.front() == 0 ? 1 : current_.front();
+    return current_[byte_ - 2];
 }
 
 std::optional<std::uint8_t> ReplaySource::ready_byte(SimClock::time_point now)
@@ -393,9 +523,10 @@ std::optional<std::uint8_t> ReplaySource::ready_byte(SimClock::time_point now)
 void ReplaySource::consume()
 {
     if (finished()) return;
-    if (++byte_ >= framed_size(sweep_)) {
+    if (++byte_ >= current_.size() + 2) {
         byte_ = 0;
         ++sweep_;
+        current_ = finished() ? std::span<const std::uint8_t>() : sweeps_.bytes(sweep_);
     }
 }
 

@@ -33,8 +33,12 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
+#include <memory>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "adapter/simulated_adapter.h"
@@ -57,9 +61,44 @@ struct RecordingHeader {
     std::int64_t start_time_us = 0;  // microseconds since 1970-01-01 00:00 UTC
 };
 
-struct RecordedSweep {
-    std::uint64_t offset_us = 0;      // capture time since the recording started
-    std::vector<std::uint8_t> bytes;  // as the reader took them
+// The sweeps of a recording in order, each with its capture time (since the
+// recording started) and its bytes as the reader took them. The bytes lie
+// one sweep after another in blocks (the first of 4 KiB, each next one
+// twice the one before, up to 1 MiB, and never shorter than the sweep that
+// opens it: a sweep never straddles two), and each
+// sweep takes 16 bytes more in an index that grows by pieces: what a
+// recording holds costs little more than its sweeps' bytes however short
+// they are, and adding a sweep never moves or copies those held.
+class RecordedSweeps {
+public:
+    // Appends a sweep of at most longest_recorded_sweep bytes.
+    void add(std::uint64_t offset_us, std::span<const std::uint8_t> bytes);
+    std::size_t size() const { return index_.size(); }
+    bool empty() const { return index_.empty(); }
+    std::uint64_t offset_us(std::size_t k) const { return index_[k].offset_us; }
+    std::span<const std::uint8_t> bytes(std::size_t k) const
+    {
+        const Entry& e = index_[k];
+        return {blocks_[e.start >> block_bits].get() + (e.start & block_mask), e.size};
+    }
+    // The byte count of the longest sweep, 0 with none.
+    std::size_t longest() const { return longest_; }
+
+private:
+    static constexpr unsigned block_bits = 20;
+    static constexpr std::uint32_t block_mask = (std::uint32_t{1} << block_bits) - 1;
+    static constexpr std::size_t first_block = std::size_t{1} << 12;
+    static constexpr std::size_t largest_block = std::size_t{1} << block_bits;
+    struct Entry {
+        std::uint64_t offset_us;
+        std::uint32_t start;  // block << block_bits | where in the block
+        std::uint16_t size;
+    };
+    std::vector<std::unique_ptr<std::uint8_t[]>> blocks_;
+    std::size_t block_size_ = 0;  // of the last block
+    std::size_t used_ = 0;        // in the last block
+    std::deque<Entry> index_;
+    std::size_t longest_ = 0;
 };
 
 std::vector<std::uint8_t> recording_header_bytes(const RecordingHeader& header);
@@ -73,7 +112,7 @@ std::vector<std::uint8_t> captured_sweep_bytes(const InstrumentState& s);
 // the reading when it stopped before the file's end.
 struct Recording {
     RecordingHeader header;
-    std::vector<RecordedSweep> sweeps;
+    RecordedSweeps sweeps;
     std::string damage;             // empty when the file is whole
     std::uint64_t damage_at = 0;    // the byte where the damage starts
 };
@@ -86,10 +125,17 @@ std::optional<Recording> parse_recording(const std::vector<std::uint8_t>& file, 
 // second.
 inline constexpr std::uint64_t largest_recording = std::uint64_t{1} << 30;
 
-// A recording to replay, read once and read-only: nothing, and `error`
+// A recording to replay (or draw: `use` is the word the refusals begin
+// with, "cannot replay PATH: ..."), read once, read-only and a piece at a
+// time, so that what the reading holds is the sweeps it keeps and a buffer
+// of its own, whatever the file holds after them: nothing, and `error`
 // naming the file, when it is no regular file, cannot be read, is larger
 // than any recording, is no recording or holds no whole sweep.
-std::optional<Recording> read_recording(const std::string& path, std::string& error);
+std::optional<Recording> read_recording(const std::string& path, std::string& error,
+                                        std::string_view use = "replay");
+// Whether the file at `path` begins with a recording's magic: a file that
+// is no trace file may be a recording given to the wrong verb.
+bool begins_as_recording(const std::string& path);
 // One sentence for the user about a damaged recording: where, what, and how
 // many whole sweeps come before it.
 std::string recording_damage_text(const std::string& path, const Recording& recording);
@@ -147,7 +193,7 @@ private:
 // the adapter falls silent, as a finished byte stream does.
 class ReplaySource : public ByteSource {
 public:
-    explicit ReplaySource(std::vector<RecordedSweep> sweeps);
+    explicit ReplaySource(RecordedSweeps sweeps);
 
     std::optional<std::uint8_t> ready_byte(SimClock::time_point now) override;
     void consume() override;
@@ -164,9 +210,10 @@ private:
     // When the next byte is ready, counted from the replay's start.
     SimClock::duration next_offset() const;
     std::uint8_t next_byte() const;
-    std::size_t framed_size(std::size_t k) const { return sweeps_[k].bytes.size() + 2; }
+    std::size_t framed_size(std::size_t k) const { return sweeps_.bytes(k).size() + 2; }
 
-    std::vector<RecordedSweep> sweeps_;
+    RecordedSweeps sweeps_;
+    std::span<const std::uint8_t> current_;  // the bytes of the sweep being handed over
     // When each sweep is ready in full, counted from the first.
     std::vector<SimClock::duration> due_;
     std::size_t sweep_ = 0;

@@ -37,6 +37,7 @@
 #include <vector>
 
 #include "adapter/port_factory.h"
+#include "bench/bench_args.h"
 #include "files/file_io.h"
 #include "files/trace_file.h"
 #include "instrument/instrument.h"
@@ -322,6 +323,10 @@ int write_trace_file(int argc, char** argv)
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--write-trace-file") == 0 && i + 1 < argc) path = argv[++i];
         else if (std::strcmp(argv[i], "--cells") == 0 && i + 1 < argc) cells = std::atoi(argv[++i]);
+        else {
+            path.clear();  // anything else: the usage
+            break;
+        }
     }
     if (path.empty() || cells < 1 || cells > ktr::VariantRow::last_index) {
         std::fprintf(stderr, "usage: bench_files --write-trace-file PATH [--cells N]\n");
@@ -345,8 +350,5 @@ int main(int argc, char** argv)
     // off screen, as the file verbs have.
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return ktr::run_benchmarks(argc, argv);
 }

@@ -1,9 +1,8 @@
 // The main of the benchmarks that need a Qt application (the window, pixmaps).
-#include <benchmark/benchmark.h>
-
 #include <QApplication>
 
 #include "app/event_pump.h"
+#include "bench/bench_args.h"
 
 int main(int argc, char** argv)
 {
@@ -11,8 +10,5 @@ int main(int argc, char** argv)
     // The timers' slack as the program sets it.
     ktr::use_least_timer_slack();
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return ktr::run_benchmarks(argc, argv);
 }

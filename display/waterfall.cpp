@@ -114,11 +114,15 @@ std::span<const std::uint8_t> SweepHistory::sweep(int k) const
     return {bytes_.data() + at * static_cast<std::size_t>(longest_), static_cast<std::size_t>(lengths_[at])};
 }
 
-FoldedSweeps fold_sweeps(std::span<const std::span<const std::uint8_t>> sweeps, int rows)
+namespace {
+
+// `count` sweeps, sweep k at `sweep(k)`.
+template <class SweepAt>
+FoldedSweeps fold(std::size_t count_of, SweepAt sweep, int rows)
 {
     FoldedSweeps f;
-    for (const auto& s : sweeps) f.width = std::max(f.width, static_cast<int>(s.size()));
-    const int count = static_cast<int>(sweeps.size());
+    for (std::size_t k = 0; k < count_of; ++k) f.width = std::max(f.width, static_cast<int>(sweep(k).size()));
+    const int count = static_cast<int>(count_of);
     f.rows = rows > 0 ? std::min(rows, count) : count;
     f.levels.assign(static_cast<std::size_t>(f.rows) * static_cast<std::size_t>(f.width), -1);
     f.first_sweep.resize(static_cast<std::size_t>(f.rows));
@@ -128,11 +132,23 @@ FoldedSweeps fold_sweeps(std::span<const std::span<const std::uint8_t>> sweeps, 
         f.first_sweep[static_cast<std::size_t>(r)] = from;
         std::int16_t* row = f.levels.data() + static_cast<std::size_t>(r) * static_cast<std::size_t>(f.width);
         for (int k = from; k < to; ++k) {
-            const auto& s = sweeps[static_cast<std::size_t>(k)];
+            const std::span<const std::uint8_t> s = sweep(static_cast<std::size_t>(k));
             for (std::size_t i = 0; i < s.size(); ++i) row[i] = std::max<std::int16_t>(row[i], s[i]);
         }
     }
     return f;
+}
+
+}  // namespace
+
+FoldedSweeps fold_sweeps(std::span<const std::span<const std::uint8_t>> sweeps, int rows)
+{
+    return fold(sweeps.size(), [&](std::size_t k) { return sweeps[k]; }, rows);
+}
+
+FoldedSweeps fold_sweeps(const RecordedSweeps& sweeps, int rows)
+{
+    return fold(sweeps.size(), [&](std::size_t k) { return sweeps.bytes(k); }, rows);
 }
 
 }  // namespace ktr

@@ -10,6 +10,7 @@
 #include <span>
 #include <vector>
 
+#include "adapter/sweep_recording.h"
 #include "display/trace_plot.h"
 
 namespace ktr {
@@ -85,5 +86,7 @@ struct FoldedSweeps {
     std::vector<int> first_sweep;      // the first sweep each row covers
 };
 FoldedSweeps fold_sweeps(std::span<const std::span<const std::uint8_t>> sweeps, int rows);
+// The same over a recording's sweeps where they are kept.
+FoldedSweeps fold_sweeps(const RecordedSweeps& sweeps, int rows);
 
 }  // namespace ktr

@@ -5,6 +5,11 @@
 // make_corpus FOLDER (fuzz/corpus). The corpus's found-* files are inputs
 // a fuzzing run found, kept as found: they reach refusals of the record
 // and of the older layout that the written files do not.
+//
+// make_corpus --recordings FOLDER (fuzz/recording-corpus) writes the seed
+// corpus of the recording reader instead: whole recordings of sweeps as the
+// capture takes them (the longest too, and one of only its 0), paces the
+// replay shortens, and recordings damaged or cut at each part of a record.
 
 #include <cstdint>
 #include <cstdio>
@@ -14,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "adapter/sweep_recording.h"
 #include "files/setup_codec.h"
 #include "state/byte_io.h"
 #include "state/instrument_state.h"
@@ -121,12 +127,86 @@ bool write(const std::filesystem::path& folder, const char* name, const Bytes& b
     return true;
 }
 
+
+// A sweep as the capture takes it: `count` samples and the closing 0.
+Bytes captured_sweep(int count, int first)
+{
+    Bytes b;
+    for (int i = 0; i < count; ++i) b.push_back(static_cast<std::uint8_t>(1 + (first + i * 7) % 250));
+    b.push_back(0);
+    return b;
+}
+
+struct Sweep {
+    std::uint64_t offset_us;
+    Bytes bytes;
+};
+
+Bytes recording(std::int32_t sweep_len, const std::vector<Sweep>& sweeps)
+{
+    Bytes out = ktr::recording_header_bytes({sweep_len, 1'700'000'000'000'000});
+    for (const Sweep& s : sweeps) {
+        const Bytes r = ktr::sweep_record_bytes(s.offset_us, s.bytes.data(), s.bytes.size());
+        out.insert(out.end(), r.begin(), r.end());
+    }
+    return out;
+}
+
+bool write_recordings(const std::filesystem::path& folder)
+{
+    bool ok = true;
+    const std::vector<Sweep> four{{0, captured_sweep(9, 1)},
+                                  {50'000, captured_sweep(12, 50)},
+                                  {100'000, captured_sweep(9, 3)},
+                                  {150'000, captured_sweep(30, 99)}};
+    const Bytes whole = recording(10, four);
+    ok &= write(folder, "four-sweeps.ktrec", whole);
+    ok &= write(folder, "header-only.ktrec", recording(500, {}));
+    ok &= write(folder, "one-sweep-of-its-0.ktrec", recording(0, {{0, {0}}, {50'000, captured_sweep(3, 7)}}));
+    ok &= write(folder, "longest-sweep-cut.ktrec",
+                recording(20000, {{0, Bytes(ktr::longest_recorded_sweep, 200)}, {40'000, captured_sweep(5, 1)}}));
+    // A live run paused for a minute, a clock that went back, a start
+    // length of no sweep.
+    ok &= write(folder, "paces.ktrec",
+                recording(-1, {{7'000'000, captured_sweep(4, 2)},
+                               {67'000'000, captured_sweep(4, 3)},
+                               {66'000'000, captured_sweep(20, 4)},
+                               {~std::uint64_t{0}, captured_sweep(4, 5)}}));
+    // Damage at each part of a record, after two whole sweeps.
+    const std::size_t third = ktr::recording_header_size + 2 * ktr::record_overhead + 10 + 13;
+    Bytes cut = whole;
+    cut.resize(third + 18);
+    ok &= write(folder, "cut-in-third-sweep.ktrec", cut);
+    Bytes flipped = whole;
+    flipped[third + 17] ^= 0x10;
+    ok &= write(folder, "checksum-of-third.ktrec", flipped);
+    Bytes count = whole;
+    count[third + 12] = 0x21;
+    count[third + 13] = 0x4E;  // 20001
+    ok &= write(folder, "count-20001.ktrec", count);
+    Bytes marker = whole;
+    marker[third] = 'X';
+    ok &= write(folder, "no-marker.ktrec", marker);
+    Bytes version = whole;
+    version[8] = 2;
+    ok &= write(folder, "version-2.ktrec", version);
+    Bytes header = whole;
+    header[12] ^= 1;
+    ok &= write(folder, "header-damaged.ktrec", header);
+    return ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
+    if (argc == 3 && std::string(argv[1]) == "--recordings") {
+        const std::filesystem::path folder = argv[2];
+        std::filesystem::create_directories(folder);
+        return write_recordings(folder) ? 0 : 1;
+    }
     if (argc != 2) {
-        std::cerr << "usage: make_corpus FOLDER\n";
+        std::cerr << "usage: make_corpus FOLDER\n       make_corpus --recordings FOLDER\n";
         return 2;
     }
     const std::filesystem::path folder = argv[1];

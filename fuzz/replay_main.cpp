@@ -1,8 +1,9 @@
 // Runs every file of the folders and files named on the command line once
-// through the fuzz target, so that the corpus is replayed as a plain test,
-// under the sanitizers of the build, without libFuzzer; and checks for each
-// that the fuzz target's renewed instrument reads it as a newly started one
-// does. Exits 1 when one does not.
+// through the fuzz target it is linked with, so that the corpus is replayed
+// as a plain test, under the sanitizers of the build, without libFuzzer.
+// With the trace files' target it also checks for each file that the
+// target's renewed instrument reads it as a newly started one does, and
+// exits 1 when one does not.
 
 #include <algorithm>
 #include <cstddef>
@@ -14,7 +15,8 @@
 #include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
-extern "C" int ktr58_fuzz_renewal_check(const std::uint8_t* data, std::size_t size);
+// Defined by the trace files' target only.
+extern "C" int ktr58_fuzz_renewal_check(const std::uint8_t* data, std::size_t size) __attribute__((weak));
 
 namespace fs = std::filesystem;
 
@@ -51,7 +53,7 @@ int main(int argc, char** argv)
         const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
         std::cout << "replaying " << p.string() << " (" << bytes.size() << " bytes)\n" << std::flush;
         LLVMFuzzerTestOneInput(bytes.data(), bytes.size());
-        if (ktr58_fuzz_renewal_check(bytes.data(), bytes.size()) != 0) {
+        if (ktr58_fuzz_renewal_check && ktr58_fuzz_renewal_check(bytes.data(), bytes.size()) != 0) {
             std::cerr << "fuzz_replay: " << p.string() << " reads otherwise on a renewed instrument\n";
             ++differing;
         }

@@ -157,4 +157,30 @@ QImage annotated_waterfall(const QImage& plain, const std::vector<double>& row_t
     return out;
 }
 
+std::optional<QImage> recording_waterfall(const RecordedSweeps& sweeps, int rows, bool annotate,
+                                          std::string& problem)
+{
+    // A day's recording has two million sweeps: more rows than a PNG reader
+    // takes or memory holds for one picture.
+    const std::size_t width = std::max<std::size_t>(sweeps.longest(), 1);
+    const std::size_t picture_rows =
+        rows > 0 ? std::min<std::size_t>(static_cast<std::size_t>(rows), sweeps.size()) : sweeps.size();
+    const std::size_t most_rows = std::min<std::size_t>(largest_waterfall_rows, largest_waterfall_pixels / width);
+    if (picture_rows > most_rows) {
+        problem = std::to_string(picture_rows) + " rows of " + std::to_string(width) +
+                  " samples are more than one picture holds; fold them with --rows " + std::to_string(most_rows) +
+                  " or fewer";
+        return std::nullopt;
+    }
+    const FoldedSweeps folded = fold_sweeps(sweeps, rows);
+    QImage picture = waterfall_picture(folded);
+    if (!annotate) return picture;
+    std::vector<double> times;
+    times.reserve(folded.first_sweep.size());
+    const double first = sweeps.empty() ? 0.0 : static_cast<double>(sweeps.offset_us(0));
+    for (int k : folded.first_sweep)
+        times.push_back((static_cast<double>(sweeps.offset_us(static_cast<std::size_t>(k))) - first) / 1e6);
+    return annotated_waterfall(picture, times);
+}
+
 }  // namespace ktr

@@ -5,7 +5,9 @@
 #include <QImage>
 #include <QPainter>
 
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -48,6 +50,18 @@ QImage waterfall_picture(const FoldedSweeps& folded);
 // (seconds from the first sweep, `row_times_s` one a row), along the bottom
 // the cell positions, on the right the colour scale with byte values.
 QImage annotated_waterfall(const QImage& plain, const std::vector<double>& row_times_s);
+
+// The largest picture of a recording: rows (as PNG readers take) and pixels.
+inline constexpr std::size_t largest_waterfall_rows = 32767;
+inline constexpr std::size_t largest_waterfall_pixels = std::size_t{64} << 20;
+
+// A recording as `ktr58 waterfall` draws it: one column per cell of its
+// longest sweep, one row a sweep (or `rows` rows, each the highest of the
+// sweeps it covers, when `rows` > 0), the oldest on top; with its axes when
+// `annotate`. Nothing, and `problem` set, when there are more rows than one
+// picture holds (the problem names the --rows that fits).
+std::optional<QImage> recording_waterfall(const RecordedSweeps& sweeps, int rows, bool annotate,
+                                          std::string& problem);
 
 // A colour scale for the map between `low` and `high`, `height` pixels high,
 // the high end on top, with the texts `labels` (value, text) beside it.

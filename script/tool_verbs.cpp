@@ -11,10 +11,11 @@
 #include <memory>
 #include <optional>
 #include <set>
-#include <span>
 
 #include "adapter/port_factory.h"
 #include "files/file_io.h"
+#include "files/setup_codec.h"
+#include "files/trace_file.h"
 #include "display/waterfall.h"
 #include "instrument/instrument.h"
 #include "instrument/renewed_instrument.h"
@@ -23,10 +24,6 @@
 
 namespace ktr {
 namespace {
-
-// The largest waterfall picture the verb draws.
-constexpr std::size_t largest_waterfall_rows = 32767;
-constexpr std::size_t largest_waterfall_pixels = std::size_t{64} << 20;
 
 struct VerbArgs {
     std::vector<std::string> files;
@@ -124,34 +121,80 @@ int set_cells(const VariantRow& row, double len)
     return n;
 }
 
+// Whether the file is named as the defaults file is.
+bool is_defaults_name(const std::string& file)
+{
+    return QFileInfo(QString::fromStdString(file)).fileName() == QLatin1String(defaults_file_name);
+}
+
+// The port word a defaults file of the current layout holds after its
+// sample block, read as start-up and RESTORE read it (Open stops before it):
+// nothing when the file ends first.
+std::optional<std::int16_t> defaults_port_word(const std::string& file, double sweep_len)
+{
+    std::string problem;
+    const auto bytes = read_file(file, problem);
+    if (!bytes) return std::nullopt;
+    ByteReader r(*bytes);
+    SetupRecord record;
+    read_record(r, record);
+    const auto scratch = make_instrument_state();
+    std::int16_t port = 0;
+    if (!read_sample_block(r, *scratch, sweep_len) || !r.i16(port)) return std::nullopt;
+    return port;
+}
+
+// What Open took from the file. The older layout holds no note, band,
+// reference level, trace modes, markers, second level line or port word:
+// what the controls show of those after Open is no reading of the file
+// (the current layout's attempt before it may have read them from the
+// older layout's fields and samples), so they are left out.
 void print_info(std::FILE* out, const std::string& file, const Instrument& w)
 {
     const auto& s = w.state();
     const Form& f = w.panel();
-    const bool defaults = QFileInfo(QString::fromStdString(file)).fileName() == QLatin1String("default.dat");
-    std::string layout = s.old_layout_retry == 0 ? "current" : "older";
+    const bool defaults = is_defaults_name(file);
+    const bool older = s.old_layout_retry != 0;
+    std::string layout = older ? "older" : "current";
     layout += defaults ? " (defaults file)" : " (trace file)";
     std::fprintf(out, "%s\n", file.c_str());
     std::fprintf(out, "  layout:          %s\n", layout.c_str());
-    if (defaults) std::fprintf(out, "  port:            %d\n", static_cast<int>(s.port_word));
+    if (defaults && !older) {
+        const auto port = defaults_port_word(file, s.sweep_len.number());
+        if (port) std::fprintf(out, "  port:            %d\n", static_cast<int>(*port));
+        else std::fprintf(out, "  port:            none (the file ends before it)\n");
+    }
     std::fprintf(out, "  date:            %s\n", f.text(ctl::Text3).c_str());
-    std::string note = f.text(ctl::Text1);
-    for (char& c : note)
-        if (c == '\r' || c == '\n') c = ' ';
-    std::fprintf(out, "  note:            %s\n", note.c_str());
-    std::fprintf(out, "  band:            %s\n", f.text(ctl::Combo1).c_str());
+    if (!older) {
+        std::string note = f.text(ctl::Text1);
+        for (char& c : note)
+            if (c == '\r' || c == '\n') c = ' ';
+        std::fprintf(out, "  note:            %s\n", note.c_str());
+        std::fprintf(out, "  band:            %s\n", f.text(ctl::Combo1).c_str());
+    }
     std::fprintf(out, "  centre MHz:      %s\n", f.text(ctl::Text5).c_str());
     std::fprintf(out, "  span MHz:        %s\n", f.text(ctl::Text7).c_str());
     std::fprintf(out, "  start MHz:       %s\n", f.text(ctl::Text4).c_str());
     std::fprintf(out, "  stop MHz:        %s\n", f.text(ctl::Text6).c_str());
-    std::fprintf(out, "  reference level: %s%s, %s dB/div\n", f.text(ctl::Combo2).c_str(),
-                 s.unit_suffix.to_text().c_str(), s.setup.two_db_per_div ? "2" : "10");
+    if (!older)
+        std::fprintf(out, "  reference level: %s%s, %s dB/div\n", f.text(ctl::Combo2).c_str(),
+                     s.unit_suffix.to_text().c_str(), s.setup.two_db_per_div ? "2" : "10");
     std::fprintf(out, "  sweep length:    %s\n", s.sweep_len.to_text().c_str());
+    const int samples_a = set_cells(s.stored_a, s.sweep_len.number());
+    const int samples_b = set_cells(s.stored_b, s.sweep_len.number());
+    if (older) {
+        std::fprintf(out, "  trace A:         %d samples\n", samples_a);
+        std::fprintf(out, "  trace B:         %d samples\n", samples_b);
+        std::fprintf(out, "  level line 1:    %d (bar position)\n", f.value(ctl::HScroll3));
+        std::fprintf(out, "  not in the file: note, band, reference level, trace modes, markers, level line 2%s\n",
+                     defaults ? ", port" : "");
+        return;
+    }
     // Open shows trace A in VIEW whatever mode it was saved in.
     std::fprintf(out, "  trace A:         %s when saved, %d samples\n",
-                 trace_mode_name(trace_mode(Variant::int16(s.setup.display_a))), set_cells(s.stored_a, s.sweep_len.number()));
+                 trace_mode_name(trace_mode(Variant::int16(s.setup.display_a))), samples_a);
     std::fprintf(out, "  trace B:         %s when saved, %d samples\n",
-                 trace_mode_name(trace_mode(Variant::int16(s.setup.display_b))), set_cells(s.stored_b, s.sweep_len.number()));
+                 trace_mode_name(trace_mode(Variant::int16(s.setup.display_b))), samples_b);
     std::fprintf(out, "  markers:         %d, %d (bar positions)\n", f.value(ctl::HScroll5), f.value(ctl::HScroll6));
     std::fprintf(out, "  level lines:     %d, %d (bar positions)\n", f.value(ctl::HScroll3), f.value(ctl::HScroll7));
 }
@@ -170,47 +213,45 @@ QByteArray png_bytes(const QImage& picture)
     return buffer.data();
 }
 
-// A recording as a waterfall picture: one column per cell of its longest
-// sweep, one row a sweep (or --rows rows, each the highest of the sweeps it
-// covers), the oldest on top. A damaged recording gives the picture of its
-// whole sweeps, and `problem` says where the damage is (false then too).
-bool run_waterfall(const VerbArgs& v, const std::string& file, const std::string& output, std::string& problem)
+// The instrument the trace files are opened on, started at its first use
+// as a fresh program and put back to its start before each file: what a
+// verb prints and writes depends on the file alone. Nothing, and `problem`
+// set, when it cannot start.
+Instrument* renewed_instrument(std::unique_ptr<RenewedInstrument>& fresh, std::string& problem)
+{
+    if (!fresh) {
+        std::string port_error;
+        auto port = make_port(RenewedInstrument::options(), port_error);
+        if (!port) {
+            problem = port_error;
+            return nullptr;
+        }
+        fresh = std::make_unique<RenewedInstrument>(std::move(port));
+    }
+    return &fresh->renewed();
+}
+
+// A recording as a waterfall picture (recording_waterfall). A damaged
+// recording gives the picture of its whole sweeps, and `problem` says where
+// the damage is (false then too). A trace file given by mistake is named
+// as one.
+bool run_waterfall(const VerbArgs& v, const std::string& file, const std::string& output,
+                   std::unique_ptr<RenewedInstrument>& fresh, std::string& problem)
 {
     std::string error;
-    const auto recording = read_recording(file, error);
+    const auto recording = read_recording(file, error, "draw");
     if (!recording) {
         problem = error;
+        std::string ignored;
+        Instrument* instrument = begins_as_recording(file) ? nullptr : renewed_instrument(fresh, ignored);
+        if (instrument && instrument->open_trace_file_named(QString::fromStdString(file), ignored))
+            problem = std::string("it is a ") + (is_defaults_name(file) ? "defaults" : "trace") +
+                      " file, not a sweep recording; ktr58 info, csv and png read it";
         return false;
     }
-    std::vector<std::span<const std::uint8_t>> sweeps;
-    sweeps.reserve(recording->sweeps.size());
-    std::size_t width = 0;
-    for (const RecordedSweep& s : recording->sweeps) {
-        sweeps.emplace_back(s.bytes);
-        width = std::max(width, s.bytes.size());
-    }
-    // A picture of at most 32767 rows and 64 M pixels: a day's recording
-    // has two million sweeps, more rows than a PNG reader takes or memory
-    // holds for one.
-    const std::size_t rows = v.rows > 0 ? std::min<std::size_t>(static_cast<std::size_t>(v.rows), sweeps.size())
-                                        : sweeps.size();
-    const std::size_t most_rows = std::min<std::size_t>(largest_waterfall_rows, largest_waterfall_pixels / width);
-    if (rows > most_rows) {
-        problem = std::to_string(rows) + " rows of " + std::to_string(width) +
-                  " samples are more than one picture holds; fold them with --rows " + std::to_string(most_rows) +
-                  " or fewer";
-        return false;
-    }
-    const FoldedSweeps folded = fold_sweeps(sweeps, v.rows);
-    QImage picture = waterfall_picture(folded);
-    if (v.annotate) {
-        std::vector<double> times;
-        const double first = static_cast<double>(recording->sweeps.front().offset_us);
-        for (int k : folded.first_sweep)
-            times.push_back((static_cast<double>(recording->sweeps[static_cast<std::size_t>(k)].offset_us) - first) / 1e6);
-        picture = annotated_waterfall(picture, times);
-    }
-    if (!write_output(output, png_bytes(picture), problem)) return false;
+    const auto picture = recording_waterfall(recording->sweeps, v.rows, v.annotate, problem);
+    if (!picture) return false;
+    if (!write_output(output, png_bytes(*picture), problem)) return false;
     if (!recording->damage.empty()) {
         problem = recording_damage_text(file, *recording) + " The picture shows the whole sweeps before it.";
         return false;
@@ -218,33 +259,29 @@ bool run_waterfall(const VerbArgs& v, const std::string& file, const std::string
     return true;
 }
 
-// One file through an instrument started as a fresh program and put back to
-// its start before each file: what a verb prints and writes depends on the
-// file alone. False with `problem` set.
+// One file through the renewed instrument, as Open opens it. False with
+// `problem` set; a sweep recording given by mistake is named as one.
 bool run_one(const std::string& verb, const VerbArgs& v, const std::string& file, const std::string& output,
              std::FILE* out, std::unique_ptr<RenewedInstrument>& fresh, std::string& problem)
 {
-    if (verb == "waterfall") return run_waterfall(v, file, output, problem);
-    if (!fresh) {
-        std::string port_error;
-        auto port = make_port(RenewedInstrument::options(), port_error);
-        if (!port) {
-            problem = port_error;
-            return false;
-        }
-        fresh = std::make_unique<RenewedInstrument>(std::move(port));
+    if (verb == "waterfall") return run_waterfall(v, file, output, fresh, problem);
+    Instrument* instrument = renewed_instrument(fresh, problem);
+    if (!instrument) return false;
+    if (!instrument->open_trace_file_named(QString::fromStdString(file), problem)) {
+        if (begins_as_recording(file))
+            problem = "it is a sweep recording, not a trace file; ktr58 waterfall draws it and ktr58 --replay=" +
+                      file + " replays it";
+        return false;
     }
-    Instrument& instrument = fresh->renewed();
-    if (!instrument.open_trace_file_named(QString::fromStdString(file), problem)) return false;
     if (verb == "info") {
-        print_info(out, file, instrument);
+        print_info(out, file, *instrument);
         return true;
     }
     if (verb == "csv") {
-        const std::string csv = instrument.display_csv();
+        const std::string csv = instrument->display_csv();
         return write_output(output, QByteArray(csv.data(), static_cast<qsizetype>(csv.size())), problem);
     }
-    QImage picture = instrument.canvas().image().convertToFormat(QImage::Format_RGB32);
+    QImage picture = instrument->canvas().image().convertToFormat(QImage::Format_RGB32);
     if (v.scale > 1)
         picture = picture.scaled(picture.size() * v.scale, Qt::IgnoreAspectRatio, Qt::FastTransformation);
     return write_output(output, png_bytes(picture), problem);
@@ -254,7 +291,7 @@ bool run_one(const std::string& verb, const VerbArgs& v, const std::string& file
 
 bool is_file_verb(const std::string& verb)
 {
-    return verb == "info" || verb == "csv" || verb == "png" || verb == "waterfall";
+    return std::find(file_verbs.begin(), file_verbs.end(), verb) != file_verbs.end();
 }
 
 int run_file_verb_in_app(const std::string& verb, const std::vector<std::string>& args, std::FILE* out,

@@ -1,15 +1,22 @@
 // The program's verbs over saved files, run without a window and without a
-// display server: `info`, `csv` and `png`. Each file is opened by a fresh
+// display server: `info`, `csv` and `png` over trace and defaults files, and
+// `waterfall` over sweep recordings. Each trace file is opened by a fresh
 // instrument of its own exactly as Open opens it, so what they print and
 // write is what the window shows after Open; the working folder's defaults
-// file is not read and no port is tested.
+// file is not read and no port is tested. A file given to the verbs of the
+// other kind is named as what it is, with the verbs that read it.
 #pragma once
 
+#include <array>
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace ktr {
+
+// These verbs; `ktr58 --help` names each.
+inline constexpr std::array<std::string_view, 4> file_verbs{"info", "csv", "png", "waterfall"};
 
 // Whether `verb` (the first argument) is one of these verbs.
 bool is_file_verb(const std::string& verb);

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <span>
 #include <string>
 
 #include <sys/stat.h>
@@ -29,8 +30,23 @@ namespace {
 
 using namespace std::chrono_literals;
 using Bytes = std::vector<std::uint8_t>;
-using ktr::RecordedSweep;
 using ktr::SimClock;
+
+// One sweep as a value, to build files and replays from.
+struct RecordedSweep {
+    std::uint64_t offset_us = 0;
+    Bytes bytes;
+};
+
+// The sweeps as a recording read holds them.
+ktr::RecordedSweeps kept(const std::vector<RecordedSweep>& sweeps)
+{
+    ktr::RecordedSweeps out;
+    for (const auto& s : sweeps) out.add(s.offset_us, s.bytes);
+    return out;
+}
+
+Bytes copied(std::span<const std::uint8_t> bytes) { return Bytes(bytes.begin(), bytes.end()); }
 
 bool contains(const std::string& text, const std::string& piece) { return text.find(piece) != std::string::npos; }
 
@@ -128,15 +144,15 @@ TEST(SweepRecording, RoundTripKeepsEveryField)
     EXPECT_TRUE(read->damage.empty()) << read->damage;
     ASSERT_EQ(read->sweeps.size(), sweeps.size());
     for (std::size_t k = 0; k < sweeps.size(); ++k) {
-        EXPECT_EQ(read->sweeps[k].offset_us, sweeps[k].offset_us) << k;
-        EXPECT_EQ(read->sweeps[k].bytes, sweeps[k].bytes) << k;
+        EXPECT_EQ(read->sweeps.offset_us(k), sweeps[k].offset_us) << k;
+        EXPECT_EQ(copied(read->sweeps.bytes(k)), sweeps[k].bytes) << k;
     }
     // The longest sweep, cut at the rows' end without its 0, is a record too.
     const std::vector<RecordedSweep> longest{{7, Bytes(ktr::longest_recorded_sweep, 200)}};
     const auto long_read = ktr::parse_recording(file_of(longest), error);
     ASSERT_TRUE(long_read) << error;
     ASSERT_EQ(long_read->sweeps.size(), 1u);
-    EXPECT_EQ(long_read->sweeps[0].bytes, longest[0].bytes);
+    EXPECT_EQ(copied(long_read->sweeps.bytes(0)), longest[0].bytes);
     // A recording stopped before its first sweep is whole and empty.
     const auto empty = ktr::parse_recording(file_of({}), error);
     ASSERT_TRUE(empty);
@@ -189,6 +205,8 @@ TEST(SweepRecording, ADamagedFileKeepsTheWholeRecordsBeforeTheDamage)
         {"bytes after the last record", trailing, 4, whole.size(), "no record starts"},
         {"half a marker after the last record", marker_only, 4, whole.size(), "cut off"},
     };
+    TempFolder folder;
+    const std::string path = folder.file("x.ktrec");
     for (const auto& c : cases) {
         std::string error;
         const auto read = ktr::parse_recording(c.file, error);
@@ -196,10 +214,30 @@ TEST(SweepRecording, ADamagedFileKeepsTheWholeRecordsBeforeTheDamage)
         EXPECT_EQ(read->sweeps.size(), c.kept) << c.what;
         EXPECT_EQ(read->damage_at, c.damage_at) << c.what;
         EXPECT_TRUE(contains(read->damage, c.damage)) << c.what << ": " << read->damage;
-        for (std::size_t k = 0; k < read->sweeps.size(); ++k) EXPECT_EQ(read->sweeps[k].bytes, sweeps[k].bytes) << c.what;
+        for (std::size_t k = 0; k < read->sweeps.size(); ++k)
+            EXPECT_EQ(copied(read->sweeps.bytes(k)), sweeps[k].bytes) << c.what;
         const std::string told = ktr::recording_damage_text("x.ktrec", *read);
         EXPECT_TRUE(contains(told, "x.ktrec is damaged at byte " + std::to_string(c.damage_at))) << told;
         EXPECT_TRUE(contains(told, std::to_string(c.kept) + " whole sweep")) << told;
+
+        // The file read a piece at a time keeps the same sweeps and names
+        // the same damage.
+        std::ofstream(path, std::ios::binary | std::ios::trunc)
+            .write(reinterpret_cast<const char*>(c.file.data()), static_cast<std::streamsize>(c.file.size()));
+        const auto from_file = ktr::read_recording(path, error);
+        if (c.kept == 0) {
+            EXPECT_FALSE(from_file) << c.what;
+            EXPECT_TRUE(contains(error, "it holds no whole sweep (at byte " + std::to_string(c.damage_at))) << error;
+            continue;
+        }
+        ASSERT_TRUE(from_file) << c.what << ": " << error;
+        EXPECT_EQ(from_file->sweeps.size(), c.kept) << c.what;
+        EXPECT_EQ(from_file->damage_at, c.damage_at) << c.what;
+        EXPECT_EQ(from_file->damage, read->damage) << c.what;
+        for (std::size_t k = 0; k < c.kept; ++k) {
+            EXPECT_EQ(copied(from_file->sweeps.bytes(k)), sweeps[k].bytes) << c.what;
+            EXPECT_EQ(from_file->sweeps.offset_us(k), sweeps[k].offset_us) << c.what;
+        }
     }
 }
 
@@ -329,7 +367,7 @@ TEST(SweepRecorder, AFullDiskStopsTheRecordingAndKeepsTheWholeSweepsWritten)
     ASSERT_TRUE(read) << error;
     EXPECT_TRUE(read->damage.empty()) << "the piece of the third record was cut off again: " << read->damage;
     ASSERT_EQ(read->sweeps.size(), 2u);
-    EXPECT_EQ(read->sweeps[1].bytes, sweeps[1].bytes);
+    EXPECT_EQ(copied(read->sweeps.bytes(1)), sweeps[1].bytes);
 }
 
 TEST(SweepRecorder, AFolderRemovedWhileRecordingStopsItAndSaysSo)
@@ -380,7 +418,7 @@ Bytes drain(ktr::ReplaySource& source)
 TEST(ReplaySource, FramesEachSweepAsTheReaderFindsItInALiveStream)
 {
     std::vector<RecordedSweep> sweeps{{0, {7, 8, 0}}, {10, {0}}, {20, {3, 0}}};
-    ktr::ReplaySource source(sweeps);
+    ktr::ReplaySource source(kept(sweeps));
     EXPECT_EQ(source.sweep_count(), 3u);
     // A 0, a lead sample the reader skips (1 for a sweep of only its 0), the bytes.
     EXPECT_EQ(drain(source), (Bytes{0, 7, 7, 8, 0, 0, 1, 0, 0, 3, 3, 0}));
@@ -405,7 +443,7 @@ TEST(ReplaySource, TheReaderTakesExactlyTheRecordedSweepsAndDecisions)
         if (change >= 10) live_state->sweep_len = ktr::Variant::int16(static_cast<std::int16_t>(s.bytes.size()));
     }
 
-    ktr::SimulatedAdapter adapter(std::make_unique<ktr::ReplaySource>(sweeps), 888);
+    ktr::SimulatedAdapter adapter(std::make_unique<ktr::ReplaySource>(kept(sweeps)), 888);
     auto s = ktr::testing::lpt1_state();
     s->sweep_len = ktr::Variant::int16(0);
     ktr::CaptureLimits limits;
@@ -424,7 +462,7 @@ TEST(ReplaySource, EachSweepIsReadyInFullAtItsRecordedOffsetFromTheFirst)
     std::vector<RecordedSweep> sweeps{
         {40'000, sweep_bytes(9, 1)}, {140'000, sweep_bytes(4, 2)}, {290'000, sweep_bytes(30, 3)},
         {1'040'000, sweep_bytes(6, 4)}};
-    ktr::ReplaySource source(sweeps);
+    ktr::ReplaySource source(kept(sweeps));
     const SimClock::time_point t0{100s};
     ASSERT_TRUE(source.ready_byte(t0)) << "the first sweep is ready at once";
     SimClock::time_point previous_due = t0;
@@ -455,7 +493,7 @@ TEST(ReplaySource, LongGapsAreShortenedSoTheAdapterNeverSeemsSilent)
 {
     // A live run paused for a minute; then a sweep of only its 0 after 5 s.
     std::vector<RecordedSweep> sweeps{{0, sweep_bytes(500, 1)}, {60'000'000, sweep_bytes(500, 2)}, {65'000'000, {0}}};
-    ktr::ReplaySource source(sweeps);
+    ktr::ReplaySource source(kept(sweeps));
     const SimClock::time_point t0{};
     source.ready_byte(t0);
     SimClock::duration longest_wait{};
@@ -476,10 +514,36 @@ TEST(ReplaySource, LongGapsAreShortenedSoTheAdapterNeverSeemsSilent)
     EXPECT_LE(longest_wait, ktr::longest_replay_byte_wait);
 }
 
+TEST(ReplaySource, GapsBeyondAnyClockAreShortenedLikeTheOthers)
+{
+    // A record's capture time is any 64-bit number its checksum covers:
+    // gaps past what a clock counts in nanoseconds, or in microseconds.
+    const std::uint64_t last = ~std::uint64_t{0};
+    const struct {
+        std::uint64_t earlier, later;
+    } cases[] = {{0, std::uint64_t{1} << 62}, {5'000'000, last}, {0, last}, {0, (std::uint64_t{1} << 63) + 1}};
+    for (const auto& c : cases) {
+        ktr::ReplaySource source(kept({{c.earlier, sweep_bytes(500, 1)}, {c.later, sweep_bytes(500, 2)}}));
+        const SimClock::time_point t0{};
+        source.ready_byte(t0);
+        SimClock::time_point ready = t0;
+        while (const auto when = source.next_ready_time()) {
+            if (*when < ready) {
+                ADD_FAILURE() << c.later << ": a byte is ready before the one before it";
+                break;
+            }
+            ready = *when;
+            ASSERT_TRUE(source.ready_byte(*when));
+            source.consume();
+        }
+        EXPECT_EQ(ready - t0, ktr::longest_replay_gap) << c.later;
+    }
+}
+
 TEST(ReplaySource, AReaderThatComesLateMovesTheRestAlong)
 {
     std::vector<RecordedSweep> sweeps{{0, {5, 0}}, {100'000, {6, 0}}, {300'000, {7, 0}}};
-    ktr::ReplaySource source(sweeps);
+    ktr::ReplaySource source(kept(sweeps));
     const SimClock::time_point t0{};
     // The adapter test at start-up asks for the first byte; RUN comes a minute later.
     ASSERT_TRUE(source.ready_byte(t0));

@@ -11,12 +11,18 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <sstream>
 
+#include "adapter/sweep_recording.h"
 #include "app/dialog_service.h"
 #include "app/display_surface.h"
+#include "files/setup_codec.h"
+#include "files/trace_file.h"
 #include "script/tool_verbs.h"
+#include "state/byte_io.h"
+#include "state/command_line.h"
 #include "state/number_masks.h"
 #include "state/number_text.h"
 #include "window_fixture.h"
@@ -72,6 +78,62 @@ std::string text_of(std::FILE* f)
     while (const std::size_t n = std::fread(buffer, 1, sizeof buffer, f)) s.append(buffer, n);
     return s;
 }
+
+void write_bytes(const QString& name, const std::vector<std::uint8_t>& bytes)
+{
+    QFile file(name);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
+}
+
+// A trace file of the older layout: its twelve fields (sweep length,
+// colours, date, centre, span position, an unused field, the vertical
+// offset and gain, the horizontal offset, level line 1), then the sample
+// block for positions 0 to the sweep length, A's sample n `sample(n)` and
+// B's `sample(n + 1)`.
+std::vector<std::uint8_t> older_layout_file(int sweep_len, const std::function<std::int16_t(int)>& sample)
+{
+    auto s = ktr::make_instrument_state();
+    for (int n = 0; n <= sweep_len; ++n) {
+        s->stored_a[n] = ktr::Cell::int16(sample(n));
+        s->stored_b[n] = ktr::Cell::int16(sample(n + 1));
+    }
+    std::vector<std::uint8_t> out;
+    ktr::ByteWriter w(out);
+    ktr::write_tagged(w, ktr::Cell::int16(static_cast<std::int16_t>(sweep_len)));
+    w.i32(ktr::default_trace_a_rgb);
+    w.i32(ktr::default_trace_b_rgb);
+    w.i32(0x0000C000);
+    ktr::write_tagged(w, ktr::Cell::date(36000.25));
+    ktr::write_tagged(w, ktr::Cell::real(250.0));
+    ktr::write_tagged(w, ktr::Cell::real(250.0));
+    ktr::write_tagged(w, ktr::Cell::int16(0));
+    ktr::write_tagged(w, ktr::Cell::int16(0));
+    w.i16(100);
+    w.i16(0);
+    ktr::write_tagged(w, ktr::Cell::int16(100));
+    ktr::write_sample_block(w, *s, sweep_len);
+    return out;
+}
+
+// What a verb gives for its arguments: its status, what it printed and
+// what it said on the error stream.
+struct VerbRun {
+    int status;
+    std::string printed;
+    std::string said;
+};
+VerbRun run_verb(const std::string& verb, const std::vector<std::string>& args)
+{
+    std::FILE* out = std::tmpfile();
+    std::FILE* errors = std::tmpfile();
+    VerbRun r{ktr::run_file_verb_in_app(verb, args, out, errors), text_of(out), text_of(errors)};
+    std::fclose(out);
+    std::fclose(errors);
+    return r;
+}
+
+bool has(const std::string& text, const std::string& piece) { return text.find(piece) != std::string::npos; }
 
 class FileVerbs : public AnsweredWindow {
 protected:
@@ -390,6 +452,136 @@ TEST_F(FileVerbs, ManyFilesGoOnPastOneThatCannotBeRead)
     std::fclose(info);
     std::fclose(out);
     std::fclose(errors);
+}
+
+TEST_F(FileVerbs, InfoOfAnOlderLayoutFileListsOnlyWhatThatLayoutHolds)
+{
+    // Files alike but for their samples: the older layout holds no trace
+    // modes, note, band, reference level or markers, so nothing info lists
+    // may change with the samples (the current layout's attempt before the
+    // older one reads its record from the same bytes).
+    const struct {
+        const char* name;
+        std::function<std::int16_t(int)> sample;
+    } cases[] = {
+        {"flat.trc", [](int) { return std::int16_t{40}; }},
+        {"climbing.trc", [](int n) { return static_cast<std::int16_t>(n % 181); }},
+        {"alternating.trc", [](int n) { return static_cast<std::int16_t>(n % 2 ? 200 : 1); }},
+        {"low.trc", [](int n) { return static_cast<std::int16_t>(n % 5); }},
+    };
+    std::string first;
+    for (const auto& c : cases) {
+        write_bytes(path(c.name), older_layout_file(500, c.sample));
+        const VerbRun info = run_verb("info", {path(c.name).toStdString()});
+        ASSERT_EQ(info.status, 0) << info.said;
+        for (const char* line : {"  layout:          older (trace file)\n", "  date:            1998-07-24 06:00:00\n",
+                                 "  sweep length:    500\n", "  trace A:         501 samples\n",
+                                 "  trace B:         501 samples\n", "  level line 1:    100 (bar position)\n",
+                                 "  not in the file: note, band, reference level, trace modes, markers, level line 2\n"})
+            EXPECT_TRUE(has(info.printed, line)) << c.name << ": " << line << info.printed;
+        for (const char* absent : {"when saved", "note:", "band:", "reference level:", "markers:", "port:"})
+            EXPECT_FALSE(has(info.printed, absent)) << c.name << ": " << absent << "\n" << info.printed;
+        const std::string lines = info.printed.substr(info.printed.find('\n'));
+        if (first.empty()) first = lines;
+        EXPECT_EQ(lines, first) << c.name << ": the samples changed what info lists";
+    }
+}
+
+TEST_F(FileVerbs, InfoOfADefaultsFileGivesThePortItHolds)
+{
+    // The port word follows the sample block; Open stops before it.
+    QDir().mkpath(path("lpt2"));
+    QDir().mkpath(path("cut"));
+    QDir().mkpath(path("older"));
+    s().setup.sweep_len = 20;
+    s().port_word = ktr::lpt2_base;
+    std::vector<std::uint8_t> defaults = ktr::defaults_file_bytes(s());
+    ASSERT_FALSE(defaults.empty());
+    write_bytes(path("lpt2/default.dat"), defaults);
+    defaults.resize(defaults.size() - 2);
+    write_bytes(path("cut/default.dat"), defaults);
+    write_bytes(path("older/default.dat"), older_layout_file(20, [](int) { return std::int16_t{40}; }));
+    const struct {
+        const char* file;
+        const char* port_line;  // nullptr: none
+    } cases[] = {
+        {"lpt2/default.dat", "  port:            632\n"},
+        {"cut/default.dat", "  port:            none (the file ends before it)\n"},
+        {"older/default.dat", nullptr},
+    };
+    for (const auto& c : cases) {
+        const VerbRun info = run_verb("info", {path(c.file).toStdString()});
+        ASSERT_EQ(info.status, 0) << c.file << ": " << info.said;
+        if (c.port_line) {
+            EXPECT_TRUE(has(info.printed, c.port_line)) << c.file << "\n" << info.printed;
+        } else {
+            EXPECT_FALSE(has(info.printed, "port:")) << c.file << "\n" << info.printed;
+            EXPECT_TRUE(has(info.printed, "level line 2, port\n")) << c.file << "\n" << info.printed;
+        }
+    }
+}
+
+TEST_F(FileVerbs, EachVerbNamesAFileOfTheOtherKindAndTheVerbsThatReadIt)
+{
+    fill_traces();
+    answer(DialogKind::file, path("traces.trc"));
+    click("save_traces");
+    QDir().mkpath(path("d"));
+    s().port_word = ktr::lpt1_base;
+    write_bytes(path("d/default.dat"), ktr::defaults_file_bytes(s()));
+    std::vector<std::uint8_t> recording = ktr::recording_header_bytes({500, 0});
+    const std::vector<std::uint8_t> sweep{40, 41, 42, 0};
+    for (int k = 0; k < 3; ++k) {
+        const auto record = ktr::sweep_record_bytes(static_cast<std::uint64_t>(k) * 50000, sweep.data(), sweep.size());
+        recording.insert(recording.end(), record.begin(), record.end());
+    }
+    write_bytes(path("sweeps.ktrec"), recording);
+    write_bytes(path("notes.txt"), {'n', 'o', 't', 'e', 's', '\n'});
+    const std::string rec = path("sweeps.ktrec").toStdString();
+
+    const struct {
+        const char* verb;
+        const char* file;
+        std::string said;   // after "ktr58 VERB: FILE: "
+        const char* not_said;
+    } cases[] = {
+        {"info", "sweeps.ktrec",
+         "it is a sweep recording, not a trace file; ktr58 waterfall draws it and ktr58 --replay=" + rec +
+             " replays it\n",
+         "damaged"},
+        {"csv", "sweeps.ktrec", "it is a sweep recording, not a trace file; ktr58 waterfall draws it", "damaged"},
+        {"png", "sweeps.ktrec", "it is a sweep recording, not a trace file; ktr58 waterfall draws it", "damaged"},
+        {"waterfall", "traces.trc", "it is a trace file, not a sweep recording; ktr58 info, csv and png read it\n",
+         "replay"},
+        {"waterfall", "d/default.dat",
+         "it is a defaults file, not a sweep recording; ktr58 info, csv and png read it\n", "replay"},
+        // Neither kind: the reason, as before, for the verb's own kind.
+        {"waterfall", "notes.txt", "cannot draw " + path("notes.txt").toStdString() + ": it is not a sweep recording.",
+         "trace file"},
+        {"info", "notes.txt", "Cannot open " + path("notes.txt").toStdString() + ": it is not a trace file of either layout",
+         "recording"},
+    };
+    for (const auto& c : cases) {
+        const std::string file = path(c.file).toStdString();
+        std::vector<std::string> args{file};
+        if (std::string(c.verb) != "info") args.insert(args.end(), {"-o", path("out").toStdString()});
+        const VerbRun r = run_verb(c.verb, args);
+        EXPECT_EQ(r.status, 1) << c.verb << " " << c.file;
+        EXPECT_TRUE(has(r.said, std::string("ktr58 ") + c.verb + ": " + file + ": " + c.said))
+            << c.verb << " " << c.file << ": " << r.said;
+        EXPECT_FALSE(has(r.said, c.not_said)) << c.verb << " " << c.file << ": " << r.said;
+        EXPECT_FALSE(QFile::exists(path("out"))) << c.verb << " " << c.file << " wrote something";
+    }
+}
+
+TEST(ProgramHelp, NamesEveryVerb)
+{
+    const std::string help = ktr::command_line_help();
+    std::vector<std::string_view> verbs(ktr::file_verbs.begin(), ktr::file_verbs.end());
+    verbs.push_back("ports");
+    for (const std::string_view verb : verbs)
+        EXPECT_TRUE(has(help, "\n       ktr58 " + std::string(verb) + " ")) << verb << "\n" << help;
+    EXPECT_TRUE(has(help, "ktr58 waterfall REC.ktrec... [-o OUT] [--rows N] [--annotate]")) << help;
 }
 
 }  // namespace

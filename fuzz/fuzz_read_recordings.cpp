@@ -1,0 +1,248 @@
+// The reader of sweep recordings over any bytes, and what reads through it.
+// Each input is put in a file (in memory) and read as --replay, File >
+// Replay recording and `ktr58 waterfall` read one (read_recording, a piece
+// at a time), and must read as the same bytes parsed at once do; its sweeps
+// are drawn as the waterfall verb draws them, handed over as the replay
+// hands them to the simulated adapter, and cut into sweeps again by the
+// program's capture. The same input is then read once more with every
+// checksum made to hold, so that the fuzzer gets past them to the records'
+// contents. Built with libFuzzer (fuzz/CMakeLists.txt) and, with
+// replay_main.cpp, as the test that replays the corpus.
+
+#include <QGuiApplication>
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "adapter/capture.h"
+#include "adapter/simulated_adapter.h"
+#include "adapter/sweep_recording.h"
+#include "output/waterfall_picture.h"
+#include "state/instrument_state.h"
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+[[noreturn]] void fail(const char* what)
+{
+    std::fprintf(stderr, "fuzz_read_recordings: %s\n", what);
+    std::abort();
+}
+
+// The waterfall's axes are drawn in a font: one application for the whole
+// run, offscreen, never destroyed.
+void start_application()
+{
+    static int argc = 1;
+    static char name[] = "fuzz_read_recordings";
+    static char* argv[] = {name, nullptr};
+    static const QGuiApplication* app = [] {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        return new QGuiApplication(argc, argv);
+    }();
+    (void)app;
+}
+
+// A file in memory that each input is written into, and its name.
+const std::string& input_file(const Bytes& bytes)
+{
+    static const int fd = [] {
+        const int d = ::memfd_create("fuzz.ktrec", MFD_CLOEXEC);
+        if (d < 0) fail("no file in memory");
+        return d;
+    }();
+    static const std::string path = "/proc/self/fd/" + std::to_string(fd);
+    if (::ftruncate(fd, 0) != 0) fail("cannot empty the input file");
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::pwrite(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
+        if (n <= 0) fail("cannot write the input file");
+        done += static_cast<std::size_t>(n);
+    }
+    return path;
+}
+
+// The input with the header's and every whole record's checksum made to
+// hold, as far as its records' counts go.
+Bytes with_checksums_mended(Bytes b)
+{
+    auto put_u32 = [&](std::size_t at, std::uint32_t v) {
+        for (int i = 0; i < 4; ++i) b[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(v >> (8 * i));
+    };
+    if (b.size() < ktr::recording_header_size) return b;
+    put_u32(22, ktr::crc32(b.data(), 22));
+    std::size_t at = ktr::recording_header_size;
+    while (b.size() - at >= 16) {
+        const std::uint32_t count = static_cast<std::uint32_t>(b[at + 12] | b[at + 13] << 8 | b[at + 14] << 16) |
+                                    static_cast<std::uint32_t>(b[at + 15]) << 24;
+        if (count == 0 || count > ktr::longest_recorded_sweep || b.size() - at - 16 < count + 4) break;
+        put_u32(at + 16 + count, ktr::crc32(b.data() + at, 16 + count));
+        at += ktr::record_overhead + count;
+    }
+    return b;
+}
+
+bool same_sweeps(const ktr::RecordedSweeps& a, const ktr::RecordedSweeps& b)
+{
+    if (a.size() != b.size() || a.longest() != b.longest()) return false;
+    for (std::size_t k = 0; k < a.size(); ++k) {
+        const auto x = a.bytes(k), y = b.bytes(k);
+        if (a.offset_us(k) != b.offset_us(k) || !std::equal(x.begin(), x.end(), y.begin(), y.end())) return false;
+    }
+    return true;
+}
+
+// A sweep as the capture takes it: samples and the closing 0, or the
+// longest sweep cut without it. Others (a 0 inside, no closing 0) frame
+// into other sweeps when replayed.
+bool as_captured(std::span<const std::uint8_t> s)
+{
+    if (s.empty()) return false;
+    for (std::size_t i = 0; i + 1 < s.size(); ++i)
+        if (s[i] == 0) return false;
+    return s.back() == 0 || s.size() == ktr::longest_recorded_sweep;
+}
+
+constexpr std::size_t longest_captured_replay = 4096;
+constexpr std::size_t widest_annotated = 2048;
+
+// The replay's bytes, each taken as soon as it is ready (the replay's own
+// clock), and the sweeps the capture cuts from them.
+void replay(ktr::RecordedSweeps sweeps, std::int32_t start_length)
+{
+    // Sweep k as the replay frames it: a 0, the lead sample, its bytes from
+    // starts[k].
+    const std::size_t count = sweeps.size();
+    bool all_as_captured = true;
+    Bytes framed;
+    std::vector<std::size_t> starts;
+    for (std::size_t k = 0; k < count; ++k) {
+        const auto s = sweeps.bytes(k);
+        all_as_captured = all_as_captured && as_captured(s);
+        framed.push_back(0);
+        framed.push_back(s.front() == 0 ? 1 : s.front());
+        starts.push_back(framed.size());
+        framed.insert(framed.end(), s.begin(), s.end());
+    }
+    const auto sweep_in_frame = [&](std::size_t k) {
+        const std::size_t end = k + 1 < count ? starts[k + 1] - 2 : framed.size();
+        return std::span<const std::uint8_t>(framed.data() + starts[k], end - starts[k]);
+    };
+
+    ktr::ReplaySource source(std::move(sweeps));
+    Bytes handed;
+    ktr::SimClock::time_point last{};
+    if (!source.ready_byte(last)) fail("the replay's first byte is not ready at once");
+    while (const auto when = source.next_ready_time()) {
+        if (*when < last) fail("a byte of the replay is ready before the one before it");
+        last = *when;
+        const auto b = source.ready_byte(*when);
+        if (!b) fail("a byte of the replay is not ready when it says");
+        handed.push_back(*b);
+        source.consume();
+    }
+    if (!source.finished() || source.sweeps_delivered() != count) fail("the replay did not hand over every sweep");
+    if (handed != framed) fail("the replay's bytes are not the framed sweeps");
+
+    // The capture, as the run loop takes the replay's bytes: the handshake
+    // of every byte is the dearest part of an input by far, so only the
+    // shorter replays go through it, and the fuzzer keeps its pace.
+    if (framed.size() > longest_captured_replay) return;
+    ktr::SimulatedAdapter adapter(std::make_unique<ktr::StreamSource>(std::move(handed)),
+                                  static_cast<std::uint16_t>(ktr::lpt1_base));
+    // One state for the whole run (a fresh one is 1.3 MB to fault in for
+    // every input): the capture reads only the ports and the length to
+    // expect, which a replay sets as Instrument::start_replay does.
+    static ktr::InstrumentState& state = []() -> ktr::InstrumentState& {
+        static auto s = ktr::make_instrument_state();
+        s->Dataport = ktr::Variant::int16(ktr::lpt1_base);
+        s->Systemport = ktr::Variant::int16(static_cast<std::int16_t>(ktr::lpt1_base + 1));
+        return *s;
+    }();
+    static const ktr::Variant fresh_length = state.sweep_len;
+    state.sweep_len = fresh_length;
+    if (start_length >= 0 && start_length <= ktr::VariantRow::last_index)
+        ktr::expect_sweep_len(state, ktr::Cell::int16(static_cast<std::int16_t>(start_length)));
+    ktr::CaptureLimits limits;
+    limits.answer_timeout = std::chrono::nanoseconds(0);
+    ktr::SweepReader reader(limits);
+    for (std::size_t k = 0;; ++k) {
+        const ktr::CaptureResult r = reader.capture(adapter, state);
+        if (r != ktr::CaptureResult::accepted && r != ktr::CaptureResult::length_changed) {
+            if (all_as_captured && k != count) fail("the capture lost a replayed sweep");
+            break;
+        }
+        if (all_as_captured) {
+            if (k >= count) fail("the capture found more sweeps than were replayed");
+            const Bytes got = ktr::captured_sweep_bytes(state);
+            const auto want = sweep_in_frame(k);
+            if (!std::equal(got.begin(), got.end(), want.begin(), want.end()))
+                fail("the capture took another sweep than was replayed");
+        }
+        // Each sweep taken takes at least a byte of the stream (sweeps that
+        // hold a 0 may be cut into more sweeps than were recorded).
+        if (k >= framed.size()) fail("the capture goes on past the replay's bytes");
+    }
+}
+
+void read_one(const Bytes& bytes)
+{
+    std::string parse_error;
+    const auto parsed = ktr::parse_recording(bytes, parse_error);
+    std::string error;
+    auto read = ktr::read_recording(input_file(bytes), error);
+    const bool has_sweeps = parsed && !parsed->sweeps.empty();
+    if (has_sweeps != read.has_value()) fail("the file and its bytes read otherwise");
+    if (!read) {
+        if (error.empty()) fail("a refusal without a reason");
+        return;
+    }
+    if (!same_sweeps(parsed->sweeps, read->sweeps) || parsed->damage != read->damage ||
+        parsed->damage_at != read->damage_at || parsed->header.sweep_len != read->header.sweep_len ||
+        parsed->header.start_time_us != read->header.start_time_us)
+        fail("the file and its bytes read otherwise");
+    if (!read->damage.empty() && ktr::recording_damage_text("fuzz.ktrec", *read).empty()) fail("damage untold");
+
+    // The waterfall verb's picture, folded to a few rows; with its axes when
+    // it is narrow enough (the axes of a 20000-column picture are those of
+    // a narrower one, and its 8 MB cost page faults that would hold the
+    // fuzzer to a crawl).
+    std::string problem;
+    const bool annotate = read->sweeps.longest() <= widest_annotated;
+    const auto picture = ktr::recording_waterfall(read->sweeps, 8, annotate, problem);
+    if (!picture || picture->isNull()) fail("no waterfall of a recording read");
+    replay(std::move(read->sweeps), read->header.sweep_len);
+}
+
+}  // namespace
+
+// What the system libraries under Qt keep for the life of the process (the
+// font configuration, the platform plugin) is no leak of the reader; the
+// same list as tests/lsan.supp, so that the fuzzer runs without options.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\nleak:libQt6Gui.so\nleak:libQt6Core.so\nleak:libdbus-1.so\n";
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    start_application();
+    const Bytes bytes(data, data + size);
+    read_one(bytes);
+    const Bytes mended = with_checksums_mended(bytes);
+    if (mended != bytes) read_one(mended);
+    return 0;
+}
