@@ -88,14 +88,14 @@ void Instrument::get_sweep()
         };
         if (stores(state_->display_a) || stores(state_->display_b)) state_->display_changed = -1;
         ++sweeps_captured_;
-        record_captured_sweep();
+        recording_.sweep_captured();
         waterfall_.add_captured_sweep();
         host_.after_sweep();
         break;
     }
     case CaptureResult::length_changed:
         ++sweeps_captured_;
-        record_captured_sweep();
+        recording_.sweep_captured();
         waterfall_.add_captured_sweep();
         host_.after_sweep();
         break;

@@ -132,7 +132,8 @@ Instrument::Instrument(const CommandLine& options, std::unique_ptr<PortIo> port,
       dialogs_(dialogs),
       state_(make_instrument_state()),
       port_(std::move(port)),
-      waterfall_(*state_, panel_, host_)
+      waterfall_(*state_, panel_, host_),
+      recording_(*state_, panel_, dialogs_, host_)
 {
     polyline_ = std::make_unique<PointF[]>(max_trace_points);
     // The design-time picture of the display is the graticule.

@@ -30,6 +30,7 @@
 #include "instrument/dialogs.h"
 #include "instrument/display_canvas.h"
 #include "instrument/host.h"
+#include "instrument/recording_desk.h"
 #include "instrument/waterfall_feed.h"
 #include "output/waterfall_picture.h"
 #include "state/command_line.h"
@@ -261,9 +262,10 @@ public:
     void Print_screen();
     void Printer_setup_Click();
 
-    // Sweep recording and replay (recording_handlers.cpp)
-    void record_sweeps_Click();
-    void stop_recording_Click();
+    // Sweep recording and replay (recording_handlers.cpp; the recorder is
+    // the recording desk's, recording_desk.h)
+    void record_sweeps_Click() { if (recording_.start_asked()) offer_current_name_next(); }  // File > Record sweeps...
+    void stop_recording_Click() { recording_.stop(); }  // File > Stop recording
     void replay_recording_Click();
 
 private:
@@ -320,9 +322,7 @@ private:
     void close_preview();
     bool print_page(const QImage& picture);
     // Recording
-    void record_captured_sweep();
-    void show_recording_status();
-    void show_recording_problem(const std::string& problem, const QString& title);
+    void offer_current_name_next();
 
     CommandLine options_;
     Host& host_;
@@ -336,6 +336,9 @@ private:
     // The waterfall's sweeps, pane and pick: it reads the state, sets its
     // own controls and tells the host.
     WaterfallFeed waterfall_;
+    // The recorder and the replay's progress: it reads the state, sets its
+    // own menu items and status, and asks through the dialogs.
+    RecordingDesk recording_;
     DisplayCanvas canvas_;
     SweepReader sweep_reader_;
     std::uint64_t sweeps_captured_ = 0;
@@ -400,14 +403,6 @@ private:
     };
     std::unique_ptr<Start> start_;
 
-    SweepRecorder recorder_;
-    // Whether the last recording ended on a failed write (the status says so).
-    bool recording_failed_ = false;
-    // The replay's source, owned by the port while it plays; its file and
-    // the damage that ends it early (empty when whole).
-    const ReplaySource* replay_ = nullptr;
-    std::string replay_path_;
-    std::string replay_damage_;
 };
 
 }  // namespace ktr
