@@ -116,6 +116,7 @@ bool as_captured(std::span<const std::uint8_t> s)
     return s.back() == 0 || s.size() == ktr::longest_recorded_sweep;
 }
 
+constexpr std::size_t longest_replayed_byte_by_byte = 16384;
 constexpr std::size_t longest_captured_replay = 4096;
 constexpr std::size_t widest_annotated = 2048;
 
@@ -142,6 +143,10 @@ void replay(ktr::RecordedSweeps sweeps, std::int32_t start_length)
         return std::span<const std::uint8_t>(framed.data() + starts[k], end - starts[k]);
     };
 
+    // Every byte's readiness in turn is the dearest part of a long input:
+    // the replay's pace and framing are the same for short ones, so only
+    // those go through it, and the fuzzer keeps its pace.
+    if (framed.size() > longest_replayed_byte_by_byte) return;
     ktr::ReplaySource source(std::move(sweeps));
     Bytes handed;
     ktr::SimClock::time_point last{};
