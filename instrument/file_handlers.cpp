@@ -22,12 +22,12 @@ void Instrument::capture_setup()
 // The 2 dB/div box's click behaviour ends a complete apply: a redraw.
 bool Instrument::apply_setup()
 {
-    OneAct act(*this);
+    DisplayView::Act act(display_);
     if (ktr::apply_setup(panel_, *state_) != 0) {
         act.drop_redraw();
         return false;
     }
-    redraw_at_once();
+    display_.redraw_at_once();
     return true;
 }
 
@@ -109,7 +109,7 @@ bool Instrument::save_trace_file()
 
 void Instrument::open_traces_Click()
 {
-    pause();
+    acquisition_.pause();
     open_trace_file();
     panel_.set_visible(ctl::List1, false);
     panel_.set_visible(ctl::Command6, false);
@@ -161,17 +161,17 @@ Instrument::BeforeRead Instrument::keep_before_read()
 {
     if (!state_before_read_) state_before_read_ = make_instrument_state();
     *state_before_read_ = *state_;
-    return {panel_, canvas_, file_path_is_trace_};
+    return {panel_, display_.canvas(), file_path_is_trace_};
 }
 
 void Instrument::put_back(const BeforeRead& before)
 {
     *state_ = *state_before_read_;
     panel_.restore(before.panel);
-    canvas_ = before.canvas;
-    canvas_.set_image(before.canvas.image().copy());
+    display_.canvas() = before.canvas;
+    display_.canvas().set_image(before.canvas.image().copy());
     file_path_is_trace_ = before.file_path_is_trace;
-    display_changed();
+    display_.changed();
 }
 
 // The whole file is in `file_bytes`. A file that reads whole as neither
@@ -186,7 +186,7 @@ bool Instrument::read_trace_bytes(const QString& name, const std::vector<std::ui
         return false;
     }
     const BeforeRead before = keep_before_read();
-    OneAct act(*this);
+    DisplayView::Act act(display_);
     if (read_trace_layouts(name, file_bytes)) return true;
     act.drop_redraw();
     put_back(before);
@@ -206,10 +206,10 @@ bool Instrument::read_trace_layouts(const QString& name, const std::vector<std::
     bool whole = false;
     bool read = read_current_layout(reader, panel_, s, &whole) && whole;
     if (read) {
-        redraw_at_once();
+        display_.redraw_at_once();
         // The unit options follow the file's ref_unit.
         follow_reference_level();
-        stop_acquisition_timer();
+        timer_.stop_waiting();
         read = set_span_control_from_readout(panel_);
     }
     if (!read) {
@@ -233,7 +233,7 @@ bool Instrument::load_old_trace_file(const std::vector<std::uint8_t>& file)
     follow_reference_level();
     bool whole = false;
     if (!read_older_layout_block(reader, panel_, *state_, &whole) || !whole) return false;
-    stop_acquisition_timer();
+    timer_.stop_waiting();
     clear_display_and_view_trace_a();
     return true;
 }
@@ -242,9 +242,8 @@ bool Instrument::load_old_trace_file(const std::vector<std::uint8_t>& file)
 // to VIEW as its buttons do, and the focus on RUN.
 void Instrument::clear_display_and_view_trace_a()
 {
-    canvas_.set_image(Picture3_);
-    display_changed();
-    show_trace_a_stored();
+    display_.clear();
+    display_.show_trace_a_stored();
     host_.set_focus(ctl::RUN_BUTTON);
 }
 
@@ -297,7 +296,7 @@ bool Instrument::apply_defaults_bytes(const std::vector<std::uint8_t>& file, std
         return false;
     }
     const BeforeRead before = keep_before_read();
-    OneAct act(*this);
+    DisplayView::Act act(display_);
     s.file_path = Variant::text(defaults_file_name);
     file_path_is_trace_ = false;
     ByteReader reader(file);
@@ -308,7 +307,7 @@ bool Instrument::apply_defaults_bytes(const std::vector<std::uint8_t>& file, std
         put_back(before);
         return false;
     }
-    redraw_at_once();
+    display_.redraw_at_once();
     // The unit options follow the restored ref_unit, as after Open.
     follow_reference_level();
     // The span control follows the restored span, as after Open.
@@ -339,7 +338,7 @@ bool Instrument::restore_defaults()
                 case lpt3_base: panel_.click(ctl::LPT3_address); break;
                 default: break;
                 }
-                test_port();
+                acquisition_.test_port();
             }
         } else {
             restored = false;
@@ -385,7 +384,7 @@ void Instrument::apply_factory_settings()
     const int step = ktr::apply_setup(panel_, s);
     panel_.set_caption(caption);
     if (step != 0) return;
-    redraw_at_once();
+    display_.redraw_at_once();
     follow_reference_level();
     set_span_control_from_readout(panel_);
     // The span box as start-up writes it, from its control.

@@ -5,24 +5,10 @@
 #include "instrument/instrument.h"
 
 #include "display/adjustments.h"
-#include "display/trace_plot.h"
 #include "files/setup_steps.h"
-#include "resources/graticule.h"
 
 namespace ktr {
 namespace {
-
-QImage graticule_image()
-{
-    const auto pixels = make_graticule();
-    QImage image(graticule_width, graticule_height, QImage::Format_RGB32);
-    for (int row = 0; row < graticule_height; ++row) {
-        auto* line = reinterpret_cast<QRgb*>(image.scanLine(row));
-        for (int col = 0; col < graticule_width; ++col)
-            line[col] = 0xFF000000u | pixels[static_cast<std::size_t>(row * graticule_width + col)];
-    }
-    return image;
-}
 
 // The handler table: which handler runs for a control's event. A click is
 // a press of a button or menu item, a check box changing, an option button
@@ -131,30 +117,33 @@ Instrument::Instrument(const CommandLine& options, std::unique_ptr<PortIo> port,
       host_(host),
       dialogs_(dialogs),
       state_(make_instrument_state()),
-      port_(std::move(port)),
+      timer_(panel_, host_),
       waterfall_(*state_, panel_, host_),
-      recording_(*state_, panel_, dialogs_, host_)
+      recording_(*state_, panel_, dialogs_, host_),
+      display_(*state_, panel_, host_, timer_, waterfall_),
+      acquisition_(*state_, panel_, host_, dialogs_, timer_, std::move(port),
+                   {.show_pass = [this] { display_.redraw(); },
+                    .started = [this] { waterfall_.drop_pick(); },
+                    // Each sweep captured, in one place: the recorder takes
+                    // it, then the waterfall's live rows, then the window.
+                    .sweep_captured =
+                        [this] {
+                            recording_.sweep_captured();
+                            waterfall_.add_captured_sweep();
+                            host_.after_sweep();
+                        }})
 {
-    polyline_ = std::make_unique<PointF[]>(max_trace_points);
-    // The design-time picture of the display is the graticule.
-    canvas_.set_image(graticule_image());
     panel_.on_event = [this](ControlId c, ControlEvent e) { handle(c, e); };
-    // A tick that came while a dialog was open goes on once the last one
-    // has closed, after the handler that opened it has returned.
-    dialogs_.on_all_closed = [this] { host_.post([this] { resume_deferred_pass(); }); };
 }
 
-Instrument::~Instrument()
-{
-    dialogs_.on_all_closed = nullptr;
-}
+Instrument::~Instrument() = default;
 
 void Instrument::handle(ControlId control, ControlEvent event)
 {
     static const HandlerIndex index;
     const Handler* h = index.by_event[index_of(control) * 2 + static_cast<std::size_t>(event)];
     if (!h) return;
-    const OneAct act(*this);
+    const DisplayView::Act act(display_);
     if (h->run) (this->*h->run)();
     else (this->*h->run_indexed)(h->index);
 }
@@ -165,9 +154,9 @@ void Instrument::keep_start()
     start_->state = make_instrument_state();
     *start_->state = *state_;
     start_->panel = panel_;
-    start_->canvas = canvas_;
+    start_->canvas = display_.canvas();
     // Pixels of its own, so that going back never shares a picture.
-    start_->canvas.set_image(canvas_.image().copy());
+    start_->canvas.set_image(display_.canvas().image().copy());
     start_->file_path_is_trace = file_path_is_trace_;
     start_->last_path_is_trace = last_path_is_trace_;
     start_->dialog_name_is_trace = dialog_name_is_trace_;
@@ -180,9 +169,10 @@ void Instrument::back_to_start()
     panel_ = start_->panel;
     // Into the canvas's own pixels: a picture assigned would be allocated
     // anew at the first redraw.
-    canvas_.restore_background(start_->canvas.image());
-    canvas_.set_scale(start_->canvas.scale());
-    canvas_.set_text_rgb(start_->canvas.text_rgb());
+    DisplayCanvas& canvas = display_.canvas();
+    canvas.restore_background(start_->canvas.image());
+    canvas.set_scale(start_->canvas.scale());
+    canvas.set_text_rgb(start_->canvas.text_rgb());
     file_path_is_trace_ = start_->file_path_is_trace;
     last_path_is_trace_ = start_->last_path_is_trace;
     dialog_name_is_trace_ = start_->dialog_name_is_trace;
@@ -192,7 +182,7 @@ void Instrument::back_to_start()
 void Instrument::Form_Load(StartUp how)
 {
     // Start-up is one act: what its steps ask to redraw is drawn once.
-    OneAct act(*this);
+    const DisplayView::Act act(display_);
     auto& s = *state_;
     Panel& f = panel_;
 
@@ -204,8 +194,7 @@ void Instrument::Form_Load(StartUp how)
     // Paused.
     s.running = Variant::int16(0);
     // The background store and the clean graticule store take the display's picture.
-    Picture2_ = canvas_.image().copy();
-    Picture3_ = canvas_.image().copy();
+    display_.keep_stores();
     // The analyzer's sweep is expected.
     expect_sweep_len(s, Cell::int16(factory_sweep_len));
     // Level lines and frequency markers OFF.
@@ -219,12 +208,12 @@ void Instrument::Form_Load(StartUp how)
     s.caption_base = "TELVO  KTR-58 SPECTRUM ANALYZER ";
     f.set_caption(s.caption_base);
     // The acquisition timer stopped.
-    stop_acquisition_timer();
+    timer_.stop_waiting();
     // Today's date in the date box.
     f.set_text(ctl::Label20, "Today's Date");
     f.set_text(ctl::Text3, general_date_text(host_.date_now()));
     // The display's scale until the first redraw sets its own.
-    canvas_.set_scale(startup_display_scale);
+    display_.canvas().set_scale(startup_display_scale);
     // The band list; selecting entry 0 runs the band selection, which then
     // runs once more as the entry is picked.
     f.set_list_items(ctl::Combo1,
@@ -266,7 +255,7 @@ void Instrument::Form_Load(StartUp how)
         // factory settings without one or with one that cannot be used;
         // then the adapter test.
         if (!restore_defaults()) apply_factory_settings();
-        test_port();
+        acquisition_.test_port();
     } else {
         // A fresh instrument reads no defaults file.
         apply_factory_settings();

@@ -1,10 +1,11 @@
 // The instrument: everything the program is, without a window. It owns the
-// instrument state, the panel (every control's value), the display's
-// picture, the port, the recorder, and the handler of every control under
-// its design name. Setting a control of the panel runs its handler through
-// the handler table (instrument.cpp), so a handler's sets cascade exactly as
-// in the window. What needs a person or the platform goes through the
-// common dialog (Dialogs) and the Host.
+// instrument state, the panel (every control's value) and the parts that do
+// the work, each given only what it may touch: acquisition (the port and the
+// run loop), the display, the recording desk and the waterfall's feed; and
+// the handler of every control under its design name. Setting a control of
+// the panel runs its handler through the handler table (instrument.cpp), so
+// a handler's sets cascade exactly as in the window. What needs a person or
+// the platform goes through the common dialog (Dialogs) and the Host.
 //
 // The window binds its widgets to the panel and shows the canvas; tests,
 // benchmarks, the fuzzer and the file verbs drive the same instrument with
@@ -21,18 +22,15 @@
 #include <string>
 #include <vector>
 
-#include "adapter/capture.h"
-#include "adapter/port_io.h"
 #include "adapter/sweep_recording.h"
-#include "display/raster_lines.h"
-#include "display/redraw.h"
-#include "display/waterfall.h"
+#include "adapter/port_io.h"
+#include "instrument/acquisition.h"
 #include "instrument/dialogs.h"
-#include "instrument/display_canvas.h"
+#include "instrument/display_view.h"
 #include "instrument/host.h"
 #include "instrument/recording_desk.h"
+#include "instrument/run_timer.h"
 #include "instrument/waterfall_feed.h"
-#include "output/waterfall_picture.h"
 #include "state/command_line.h"
 #include "state/instrument_state.h"
 #include "state/panel.h"
@@ -93,15 +91,15 @@ public:
     const Panel& panel() const { return panel_; }
     Dialogs& dialogs() { return dialogs_; }
     const CommandLine& options() const { return options_; }
-    const PortIo& port() const { return *port_; }
-    DisplayCanvas& canvas() { return canvas_; }
-    const DisplayCanvas& canvas() const { return canvas_; }
+    const PortIo& port() const { return acquisition_.port(); }
+    DisplayCanvas& canvas() { return display_.canvas(); }
+    const DisplayCanvas& canvas() const { return display_.canvas(); }
     // The hidden picture stores: the background of every redraw and the
     // clean graticule.
-    const QImage& background_store() const { return Picture2_; }
-    const QImage& graticule_store() const { return Picture3_; }
+    const QImage& background_store() const { return display_.background(); }
+    const QImage& graticule_store() const { return display_.graticule(); }
     // Sweeps captured since start (scripts wait on it).
-    std::uint64_t sweeps_captured() const { return sweeps_captured_; }
+    std::uint64_t sweeps_captured() const { return acquisition_.sweeps_captured(); }
     // Exit or the close box has ended the program.
     bool program_ended() const { return program_ended_; }
     // The picture a picture command shows in its preview, while it runs.
@@ -121,7 +119,7 @@ public:
 
     // Holds the run loop in its wait, as an open dialog does: a script that
     // has seen the sweeps it waited for acts before another is captured.
-    void hold_run_loop(bool hold);
+    void hold_run_loop(bool hold) { acquisition_.hold(hold); }
     // The close box: true when the window may close (the guard let it).
     bool close_requested();
 
@@ -130,12 +128,15 @@ public:
     // Replay recording.
     void start_replay(Recording recording, const std::string& path);
 
+    // The redraw of the display (the pass's, and a handler's).
+    void step_program() { display_.redraw(); }
+
     // The tick of Timer1 and the mouse on the display (positions in the
     // display's user scale; buttons left_button, right_button, middle_button).
-    void Timer1_Timer();
-    void Picture1_MouseDown(int button, int shift, double x, double y);
-    void Picture1_MouseMove(int button, int shift, double x, double y);
-    void Picture1_MouseUp(int button, int shift, double x, double y);
+    void Timer1_Timer() { acquisition_.tick(); }
+    void Picture1_MouseDown(int button, int /*shift*/, double x, double y) { display_.mouse_down(button == left_button, x, y); }
+    void Picture1_MouseMove(int /*button*/, int /*shift*/, double x, double y) { display_.mouse_move(x, y); }
+    void Picture1_MouseUp(int /*button*/, int /*shift*/, double /*x*/, double /*y*/) { display_.mouse_up(); }
 
     // The waterfall (its feed, waterfall_feed.h): the pane as it is to be
     // shown, the sweeps it was drawn from (newest first), the pane's size
@@ -144,8 +145,8 @@ public:
     const WaterfallPane& waterfall() const { return waterfall_.pane(); }
     const SweepHistory& waterfall_history() const { return waterfall_.history(); }
     void resize_waterfall(int width, int height) { waterfall_.resize(width, height); }
-    void waterfall_MouseDown(int row) { if (waterfall_.pick(row)) step_program(); }  // a row picked shows on the display
-    double waterfall_level(int byte_value) const { return waterfall_.level(byte_value, last_readings_); }
+    void waterfall_MouseDown(int row) { if (waterfall_.pick(row)) display_.redraw(); }  // a row picked shows on the display
+    double waterfall_level(int byte_value) const { return waterfall_.level(byte_value, display_.last_readings()); }
     // Now, on the clock of the sweeps' capture times (seconds).
     static double waterfall_now() { return WaterfallFeed::now(); }
     // The row picked while paused, if any (0 the newest).
@@ -154,65 +155,54 @@ public:
     void waterfall_low_Change() { waterfall_.redraw(); }         // the colour map's low bound
     void waterfall_high_Change() { waterfall_.redraw(); }        // the colour map's high bound
 
-    // Start-up and the panels the window opens and closes (shell_handlers.cpp)
-    void vert_offset_Click();
-    void Command7_Click();
-    void Information_Click();
-    void Command2_Click();
-    void Explain_Click();
+    // The panels the window opens and closes
+    void vert_offset_Click() { panel_.set_visible(ctl::Frame11, true); }  // Adjustments: the frame opens
+    void Command7_Click() { panel_.set_visible(ctl::Frame11, false); }    // Adjustments' CLOSE
+    void Information_Click() { panel_.set_visible(ctl::Frame12, true); }  // Help > Information: the panel opens
+    void Command2_Click() { panel_.set_visible(ctl::Frame12, false); }    // the information panel's CLOSE
+    void Explain_Click() { host_.show_about(); }                          // Help > About
 
-    // Run/pause loop and redraw cycle (run_loop.cpp)
-    void RUN_BUTTON_Click();
-    void STOP_BUTTON_Click();
-    void step_program();
+    // Acquisition (acquisition.h)
+    void RUN_BUTTON_Click() { acquisition_.run(); }                                // RUN
+    void STOP_BUTTON_Click() { acquisition_.pause(); }                             // PAUSE
+    void LPT1_address_Click() { acquisition_.choose_port(ctl::LPT1_address, lpt1_base); }  // Port > LPT1
+    void LPT2_address_Click() { acquisition_.choose_port(ctl::LPT2_address, lpt2_base); }  // Port > LPT2
+    void LPT3_address_Click() { acquisition_.choose_port(ctl::LPT3_address, lpt3_base); }  // Port > LPT3
+    void no_LDX_Click() { acquisition_.no_adapter(); }                             // Port > No LDX-40
+    void Command6_Click() { acquisition_.retest_port(); }                          // Test Port
 
-    // Unsaved-display guard, New and Exit (unsaved_guard.cpp)
-    int check_unsaved();
-    void file_new_Click();
-    void File_exit_Click();
+    // Trace modes (display_view.h)
+    void Command22_Click() { display_.press_mode(TraceLetter::a, mode_clear_write); }  // trace A CLEAR-WRITE
+    void Command30_Click() { display_.press_mode(TraceLetter::a, mode_blank); }        // trace A BLANK
+    void Command18_Click() { display_.press_mode(TraceLetter::a, mode_view); }         // trace A VIEW
+    void Command29_Click() { display_.press_mode(TraceLetter::a, mode_max_hold); }     // trace A MAX HOLD
+    void Command5_Click() { display_.press_mode(TraceLetter::a, mode_min_hold); }      // trace A MIN HOLD
+    void Command23_Click() { display_.press_mode(TraceLetter::b, mode_clear_write); }  // trace B CLEAR-WRITE
+    void Command3_Click() { display_.press_mode(TraceLetter::b, mode_blank); }         // trace B BLANK
+    void Command19_Click() { display_.press_mode(TraceLetter::b, mode_view); }         // trace B VIEW
+    void Command20_Click() { display_.press_mode(TraceLetter::b, mode_max_hold); }     // trace B MAX HOLD
+    void Command4_Click() { display_.press_mode(TraceLetter::b, mode_min_hold); }      // trace B MIN HOLD
 
-    // Adapter link (adapter_handlers.cpp)
-    void PortOut(std::uint16_t port, std::uint8_t value);
-    std::uint8_t PortIn(std::uint16_t port);
-    void test_port();
-    void LPT1_address_Click();
-    void LPT2_address_Click();
-    void LPT3_address_Click();
-    void no_LDX_Click();
-    void Command6_Click();
-    void get_sweep();
-
-    // Trace modes (trace_handlers.cpp)
-    void Command22_Click();  // trace A CLEAR-WRITE
-    void Command30_Click();  // trace A BLANK
-    void Command18_Click();  // trace A VIEW
-    void Command29_Click();  // trace A MAX HOLD
-    void Command5_Click();   // trace A MIN HOLD
-    void Command23_Click();  // trace B CLEAR-WRITE
-    void Command3_Click();   // trace B BLANK
-    void Command19_Click();  // trace B VIEW
-    void Command20_Click();  // trace B MAX HOLD
-    void Command4_Click();   // trace B MIN HOLD
-
-    // Display (display_handlers.cpp)
-    void draw_traces();
-    void HScroll5_Change();
-    void HScroll6_Change();
-    void HScroll3_Change();
-    void HScroll7_Change();
-    void Option3_Click(int index);
-    void Option1_Click(int index);
-    void VScroll1_Change();
-    void VScroll3_Change();
-    void VScroll2_Change();
-    void VScroll4_Change();
-    void HScroll1_Change();
-    void Check1_Click();
-    void a_color_Click();
-    void b_color_Click();
-    void line_color_Click();
-    void marker_to_peak_Click();
-    void marker_to_next_peak_Click();
+    // Display (display_view.h): the marker and level-line bars and
+    // selectors, the positioning and filter bars redraw while paused; while
+    // acquiring, the next pass shows them.
+    void HScroll5_Change() { display_.redraw_if_paused(); }        // marker 1
+    void HScroll6_Change() { display_.redraw_if_paused(); }        // marker 2
+    void HScroll3_Change() { display_.redraw_if_paused(); }        // level line 1
+    void HScroll7_Change() { display_.redraw_if_paused(); }        // level line 2
+    void Option3_Click(int /*index*/) { display_.redraw_if_paused(); }  // which markers are shown
+    void Option1_Click(int /*index*/) { display_.redraw_if_paused(); }  // which level lines are shown
+    void VScroll1_Change() { display_.redraw_if_paused(); }        // vertical position
+    void VScroll3_Change() { display_.redraw_if_paused(); }        // vertical gain
+    void HScroll1_Change() { display_.redraw_if_paused(); }        // video filter
+    void VScroll2_Change() { display_.horizontal_position_moved(); }  // horizontal position
+    void VScroll4_Change() { display_.horizontal_gain_moved(); }      // horizontal gain
+    void Check1_Click() { display_.redraw_at_once(); }             // 2 dB/div: redraws at once, acquiring or not
+    void marker_to_peak_Click() { display_.marker_to_peak(); }            // Markers > to peak (Ctrl+1)
+    void marker_to_next_peak_Click() { display_.marker_to_next_peak(); }  // Markers > to next peak (Ctrl+2)
+    void a_color_Click() { choose_colour(state_->setup.trace_a_rgb, ctl::Shape8); }  // Colours > trace A
+    void b_color_Click() { choose_colour(state_->setup.trace_b_rgb, ctl::Shape7); }  // Colours > trace B
+    void line_color_Click() { choose_colour(state_->setup.line_rgb, std::nullopt); } // Colours > lines
 
     // Frequency axis and reference level (settings_handlers.cpp)
     void Combo1_Click();
@@ -221,8 +211,13 @@ public:
     void Text7_Change();
     void HScroll4_Change();
     void Option2_Click(int index);
-    void Combo2_Click();
-    void Combo2_Change();
+    void Combo2_Click() { display_.redraw_when_done(); }  // reference level picked: the level readouts follow
+    void Combo2_Change() { follow_reference_level(); }    // reference level typed (not picked)
+
+    // Unsaved-display guard, New and Exit (unsaved_guard.cpp)
+    int check_unsaved();
+    void file_new_Click();
+    void File_exit_Click();
 
     // Files (file_handlers.cpp)
     void capture_setup();
@@ -251,14 +246,14 @@ public:
 
     // Overlays, window pictures and printing (output_handlers.cpp)
     void get_overlay_Click();
-    void remove_overlay_Click();
-    void save_overlay_Click();
+    void remove_overlay_Click() { display_.remove_background(); }  // Overlays > Remove overlay
+    void save_overlay_Click() { create_overlay(); }               // Overlays > Save as overlay
     void create_overlay();
     void set_colors_Click();
-    void save_form_bitmap_Click();
+    void save_form_bitmap_Click() { save_bitmap(); }  // File > Save window as bitmap
     void save_bitmap();
     void capture_window();
-    void print_form_Click();
+    void print_form_Click() { Print_screen(); }       // File > Print
     void Print_screen();
     void Printer_setup_Click();
 
@@ -269,30 +264,10 @@ public:
     void replay_recording_Click();
 
 private:
-    // Run loop
-    void run_pass();
-    void continue_run_loop();
-    void start_timer(int ms);
-    void stop_acquisition_timer();
-    void resume_deferred_pass();
-    void redraw_if_paused();
-    void redraw_at_once();
-    void redraw_when_done();
     void end_program();
-    void pause();
     // Frequency axis and reference level
     void follow_reference_level();
-    // Adapter
-    void choose_port(ControlId item, std::int16_t base);
-    void retest_port();
-    void adapter_stopped_answering();
-    void report_port_problem();
-    // Traces and display
-    void mode_button(Variant& display, TraceMode mode);
-    void show_trace_a_stored();
-    void draw_markers_and_lines(const RedrawReadings& readings, int p1, int p2, int q1, int q2);
     void choose_colour(std::int32_t& colour, std::optional<ControlId> swatch);
-    void display_changed() { host_.display_changed(); }
     // Files
     void begin_new_name();
     void keep_last_name();
@@ -331,66 +306,32 @@ private:
     // The state as it was before the file being read (Open puts it back
     // when the file reads as neither layout).
     std::unique_ptr<InstrumentState> state_before_read_;
-    std::unique_ptr<PortIo> port_;
     Panel panel_;
+    // Timer1: the run loop's tick, which acquisition runs on and every
+    // redraw stops.
+    RunTimer timer_;
     // The waterfall's sweeps, pane and pick: it reads the state, sets its
     // own controls and tells the host.
     WaterfallFeed waterfall_;
     // The recorder and the replay's progress: it reads the state, sets its
     // own menu items and status, and asks through the dialogs.
     RecordingDesk recording_;
-    DisplayCanvas canvas_;
-    SweepReader sweep_reader_;
-    std::uint64_t sweeps_captured_ = 0;
+    // The display's picture, its stores and its redraw.
+    DisplayView display_;
+    // The port, the capture and the run loop; it announces each sweep
+    // captured to the recorder, the waterfall and the window.
+    Acquisition acquisition_;
     bool program_ended_ = false;
     // Whether file_path (and last_path, and the name the file dialog gives
     // next) names a trace file: a save without a dialog writes only into one.
     bool file_path_is_trace_ = false;
     bool last_path_is_trace_ = false;
     bool dialog_name_is_trace_ = false;
-    // The points of the trace being drawn, for the life of the instrument.
-    std::unique_ptr<PointF[]> polyline_;
 
-    // A tick of the run loop arrived while a dialog was open (or while a
-    // script held the loop); the pass goes on once that is over.
-    bool pass_deferred_ = false;
-    bool run_loop_held_ = false;
-    // Handlers running now, one inside the other; a redraw asked for until
-    // the outermost has returned.
-    int handling_ = 0;
-    bool redraw_wanted_ = false;
-    // One act of the user's or of the program's (a handler, a file
-    // applied): the redraws its steps ask for are made once, as it ends.
-    class OneAct {
-    public:
-        explicit OneAct(Instrument& i) : i_(i) { ++i_.handling_; }
-        ~OneAct()
-        {
-            if (--i_.handling_ == 0 && i_.redraw_wanted_) {
-                i_.redraw_wanted_ = false;
-                i_.redraw_if_paused();
-            }
-        }
-        // The act failed part way: nothing more is drawn for it.
-        void drop_redraw() { i_.redraw_wanted_ = false; }
-        OneAct(const OneAct&) = delete;
-        OneAct& operator=(const OneAct&) = delete;
-
-    private:
-        Instrument& i_;
-    };
-
-    // Hidden picture stores: the background of every redraw, and a clean
-    // copy of the graticule.
-    QImage Picture2_;
-    QImage Picture3_;
     // The window picture a picture command shows (Form2) while it runs.
     std::optional<QImage> preview_;
 
     SetupRecord factory_setup_;
-
-    // The readings of the last redraw (the waterfall's level texts).
-    std::optional<RedrawReadings> last_readings_;
 
     // The instrument as start-up left it (keep_start).
     struct Start {
@@ -402,7 +343,6 @@ private:
         bool dialog_name_is_trace = false;
     };
     std::unique_ptr<Start> start_;
-
 };
 
 }  // namespace ktr

@@ -86,20 +86,7 @@ void Instrument::get_overlay_Click()
         show_picture_problem(problem);
         return;
     }
-    Picture2_ = *picture;
-    canvas_.restore_background(Picture2_);
-    display_changed();
-}
-
-void Instrument::remove_overlay_Click()
-{
-    Picture2_ = Picture3_;
-    step_program();
-}
-
-void Instrument::save_overlay_Click()
-{
-    create_overlay();
+    display_.set_background(*picture);
 }
 
 void Instrument::create_overlay()
@@ -108,21 +95,21 @@ void Instrument::create_overlay()
     begin_new_name();
     const std::string caption_before = panel_.caption();
 
-    const KeptColours kept(s.setup, canvas_);
+    const KeptColours kept(s.setup, display_.canvas());
     const auto overlay = static_cast<std::int32_t>(s.overlay_rgb.number());
     s.setup.trace_a_rgb = overlay;
     s.setup.trace_b_rgb = overlay;
     s.setup.line_rgb = overlay;
-    canvas_.set_text_rgb(overlay);
-    step_program();
+    display_.canvas().set_text_rgb(overlay);
+    display_.redraw();
 
     const QString name = ask_for_new_name(overlay_file_filter);
     if (name.isEmpty()) return;
     take_picture_name(name);
-    stamp_overlay(canvas_.image(), overlay);
-    display_changed();
+    stamp_overlay(display_.canvas().image(), overlay);
+    display_.changed();
     std::string problem;
-    if (!write_bmp(name.toStdString(), canvas_.image(), problem)) {
+    if (!write_bmp(name.toStdString(), display_.canvas().image(), problem)) {
         give_back_name(caption_before);
         show_picture_problem(problem);
     }
@@ -132,11 +119,6 @@ void Instrument::create_overlay()
 void Instrument::set_colors_Click()
 {
     if (const auto chosen = dialogs_.show_color()) state_->overlay_rgb = Variant::int32(*chosen);
-}
-
-void Instrument::save_form_bitmap_Click()
-{
-    save_bitmap();
 }
 
 void Instrument::save_bitmap()
@@ -166,7 +148,7 @@ void Instrument::save_bitmap()
 // preview (Form2) while the command runs.
 void Instrument::capture_window()
 {
-    stop_acquisition_timer();
+    timer_.stop_waiting();
     close_preview();
     preview_ = host_.window_picture();
     host_.show_preview(*preview_);
@@ -179,11 +161,6 @@ void Instrument::close_preview()
     preview_.reset();
 }
 
-void Instrument::print_form_Click()
-{
-    Print_screen();
-}
-
 void Instrument::Print_screen()
 {
     capture_window();
@@ -192,7 +169,7 @@ void Instrument::Print_screen()
     if (!printed) return;
     show_hint();
     host_.set_focus(ctl::RUN_BUTTON);
-    step_program();
+    display_.redraw();
 }
 
 // The page on the printer chosen in Printer Setup, or on the system's

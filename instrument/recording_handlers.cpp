@@ -24,20 +24,18 @@ void Instrument::replay_recording_Click()
     if (recording) start_replay(std::move(*recording), path);
 }
 
-// The port is used only by a pass's capture and the adapter test, each of
-// which runs to its end before any handler can; between passes, paused, the
-// port can be replaced. The replay hangs on the port selected, so the
-// adapter test finds it there and RUN plays it.
+// The replay takes the port's place, paused, on the port selected, so that
+// the adapter test finds it there and RUN plays it.
 void Instrument::start_replay(Recording recording, const std::string& path)
 {
-    pause();
     const std::int32_t length = recording.header.sweep_len;
-    port_ = std::make_unique<SimulatedAdapter>(recording_.play(std::move(recording), path), registers_of(*state_).data);
+    acquisition_.replace_port(
+        std::make_unique<SimulatedAdapter>(recording_.play(std::move(recording), path), registers_of(*state_).data));
     // The first sweep meets the length it met live, and is taken or
     // refused as it was.
     if (length >= 0 && length <= VariantRow::last_index)
         expect_sweep_len(*state_, Cell::int16(static_cast<std::int16_t>(length)));
-    test_port();
+    acquisition_.test_port();
     recording_.show_status();
 }
 

@@ -10,7 +10,7 @@ namespace ktr {
 void Instrument::Combo1_Click()
 {
     select_band(panel_, *state_, panel_.list_index(ctl::Combo1));
-    redraw_if_paused();
+    display_.redraw_if_paused();
 }
 
 void Instrument::set_start_stop()
@@ -25,7 +25,7 @@ void Instrument::set_start_stop()
 void Instrument::Text5_Change()
 {
     centre_changed(panel_);
-    redraw_when_done();
+    display_.redraw_when_done();
 }
 
 void Instrument::Text7_Change() { span_changed(panel_); }
@@ -33,30 +33,21 @@ void Instrument::Text7_Change() { span_changed(panel_); }
 void Instrument::HScroll4_Change()
 {
     span_control_changed(panel_);
-    redraw_when_done();
+    display_.redraw_when_done();
 }
 
 void Instrument::Option2_Click(int index)
 {
     switch_unit(panel_, *state_, index);
-    redraw_if_paused();
+    display_.redraw_if_paused();
 }
-
-// A reference level picked from the list: the level readouts follow while
-// paused.
-void Instrument::Combo2_Click()
-{
-    redraw_when_done();
-}
-
-void Instrument::Combo2_Change() { follow_reference_level(); }  // reference level typed (not picked)
 
 // The unit options and the level readouts follow the reference level's text
 // (typed, or given back by a file).
 void Instrument::follow_reference_level()
 {
     reference_level_changed(panel_, *state_);
-    redraw_if_paused();
+    display_.redraw_if_paused();
 }
 
 }  // namespace ktr

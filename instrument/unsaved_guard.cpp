@@ -46,9 +46,7 @@ void Instrument::File_exit_Click()
 void Instrument::end_program()
 {
     program_ended_ = true;
-    state_->running = Variant::int16(0);
-    host_.stop_tick();
-    panel_.set_enabled(ctl::Timer1, false);
+    acquisition_.end();
     host_.end_program();
 }
 
