@@ -10,6 +10,7 @@
 #include "display/trace_plot.h"
 #include "output/display_picture.h"
 #include "resources/graticule.h"
+#include "settings/reference_level.h"
 #include "traces/trace_modes.h"
 
 namespace ktr {
@@ -134,6 +135,12 @@ void DisplayView::redraw_at_once()
 {
     redraw();
     if (state_.running.number() != 0) timer_.start(5);
+}
+
+void DisplayView::follow_reference_level()
+{
+    reference_level_changed(panel_, state_);
+    redraw_if_paused();
 }
 
 void DisplayView::press_mode(TraceLetter trace, TraceMode mode)

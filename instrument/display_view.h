@@ -67,6 +67,9 @@ public:
     // on waiting for the next sweep (a redraw alone would leave its timer off).
     void redraw_at_once();
 
+    // The unit options and the level readouts follow the reference level's
+    // text (typed, or given back by a file).
+    void follow_reference_level();
     // A trace mode button.
     void press_mode(TraceLetter trace, TraceMode mode);
     // Trace A shows its memory: BLANK, then VIEW, as the two buttons do.

@@ -131,7 +131,11 @@ Instrument::Instrument(const CommandLine& options, std::unique_ptr<PortIo> port,
                             recording_.sweep_captured();
                             waterfall_.add_captured_sweep();
                             host_.after_sweep();
-                        }})
+                        }}),
+      axis_(*state_, panel_, display_),
+      file_(*state_, panel_, dialogs_),
+      files_(*state_, panel_, dialogs_, host_, file_, display_, timer_, acquisition_),
+      pictures_(*state_, panel_, dialogs_, host_, file_, display_, timer_)
 {
     panel_.on_event = [this](ControlId c, ControlEvent e) { handle(c, e); };
 }
@@ -157,9 +161,7 @@ void Instrument::keep_start()
     start_->canvas = display_.canvas();
     // Pixels of its own, so that going back never shares a picture.
     start_->canvas.set_image(display_.canvas().image().copy());
-    start_->file_path_is_trace = file_path_is_trace_;
-    start_->last_path_is_trace = last_path_is_trace_;
-    start_->dialog_name_is_trace = dialog_name_is_trace_;
+    start_->file = file_.kinds();
 }
 
 void Instrument::back_to_start()
@@ -173,9 +175,7 @@ void Instrument::back_to_start()
     canvas.restore_background(start_->canvas.image());
     canvas.set_scale(start_->canvas.scale());
     canvas.set_text_rgb(start_->canvas.text_rgb());
-    file_path_is_trace_ = start_->file_path_is_trace;
-    last_path_is_trace_ = start_->last_path_is_trace;
-    dialog_name_is_trace_ = start_->dialog_name_is_trace;
+    file_.restore(start_->file);
     host_.stop_tick();
 }
 
@@ -249,16 +249,16 @@ void Instrument::Form_Load(StartUp how)
     f.set_value(ctl::HScroll2, factory_sweep_rate);
     f.set_value(ctl::HScroll3, factory_level_line_1);
     f.set_value(ctl::HScroll4, factory_span_control);
-    keep_factory_settings();
+    files_.keep_factory_settings();
     if (how == StartUp::program) {
         // The defaults file, which may select the adapter's port, or the
         // factory settings without one or with one that cannot be used;
         // then the adapter test.
-        if (!restore_defaults()) apply_factory_settings();
+        if (!files_.restore_defaults()) files_.apply_factory_settings();
         acquisition_.test_port();
     } else {
         // A fresh instrument reads no defaults file.
-        apply_factory_settings();
+        files_.apply_factory_settings();
     }
     // Trace B BLANK, whatever the defaults file recorded.
     f.click(ctl::Command3);

@@ -25,11 +25,15 @@
 #include "adapter/sweep_recording.h"
 #include "adapter/port_io.h"
 #include "instrument/acquisition.h"
+#include "instrument/axis_settings.h"
 #include "instrument/dialogs.h"
+#include "instrument/display_file.h"
 #include "instrument/display_view.h"
 #include "instrument/host.h"
+#include "instrument/picture_desk.h"
 #include "instrument/recording_desk.h"
 #include "instrument/run_timer.h"
+#include "instrument/trace_files.h"
 #include "instrument/waterfall_feed.h"
 #include "state/command_line.h"
 #include "state/instrument_state.h"
@@ -46,24 +50,6 @@ inline constexpr int middle_button = 4;
 // instrument, which reads no defaults file and tests no port (and takes the
 // factory settings).
 enum class StartUp { program, fresh };
-
-// The factory settings' departures from start-up's own values: the
-// analyzer's 500-sample sweep, drawn from the graticule's left edge (sample
-// 0 at x = -20 of -20..520, pixel 12) to its right edge (sample 500, pixel
-// 318).
-inline constexpr std::int16_t factory_sweep_len = 500;
-inline constexpr std::int16_t factory_horizontal_gain = 20;
-inline constexpr std::int16_t factory_horizontal_position = 0;
-// Start-up's own values, which the factory settings keep: the bars'
-// positions (the vertical position's bar at -12, 10 dB/div), level line 1 on
-// the reference level, and the centre of the first band.
-inline constexpr int factory_vertical_position = -12;
-inline constexpr int factory_vertical_gain = 100;
-inline constexpr int factory_video_filter = 27;
-inline constexpr int factory_sweep_rate = 27;
-inline constexpr int factory_level_line_1 = 241;
-inline constexpr int factory_span_control = 250;
-inline constexpr const char* factory_centre_mhz = "250";
 
 class Instrument {
 public:
@@ -103,7 +89,7 @@ public:
     // Exit or the close box has ended the program.
     bool program_ended() const { return program_ended_; }
     // The picture a picture command shows in its preview, while it runs.
-    const std::optional<QImage>& preview_picture() const { return preview_; }
+    const std::optional<QImage>& preview_picture() const { return pictures_.preview(); }
 
     // Runs the handler of a control's event (the panel calls it).
     void handle(ControlId control, ControlEvent event);
@@ -111,11 +97,14 @@ public:
     // Opens a trace file as Open does once its name is chosen, with no
     // question and no dialog: true when it was read to its end, or false
     // with `problem` saying why.
-    bool open_trace_file_named(const QString& name, std::string& problem);
+    bool open_trace_file_named(const QString& name, std::string& problem) { return files_.open_named(name, problem); }
     // The same with the file's bytes already read (`name` names it).
-    bool open_trace_bytes(const QString& name, const std::vector<std::uint8_t>& file, std::string& problem);
+    bool open_trace_bytes(const QString& name, const std::vector<std::uint8_t>& file, std::string& problem)
+    {
+        return files_.open_bytes(name, file, problem);
+    }
     // The display as CSV, as File, Save As, CSV file writes it.
-    std::string display_csv();
+    std::string display_csv() { return files_.display_csv(); }
 
     // Holds the run loop in its wait, as an open dialog does: a script that
     // has seen the sweeps it waited for acts before another is captured.
@@ -204,108 +193,59 @@ public:
     void b_color_Click() { choose_colour(state_->setup.trace_b_rgb, ctl::Shape7); }  // Colours > trace B
     void line_color_Click() { choose_colour(state_->setup.line_rgb, std::nullopt); } // Colours > lines
 
-    // Frequency axis and reference level (settings_handlers.cpp)
-    void Combo1_Click();
-    void set_start_stop();
-    void Text5_Change();
-    void Text7_Change();
-    void HScroll4_Change();
-    void Option2_Click(int index);
+    // Frequency axis and reference level (axis_settings.h)
+    void Combo1_Click() { axis_.band_chosen(); }                // band picked
+    void set_start_stop() { axis_.set_start_stop(); }           // start and stop from centre and span
+    void Text5_Change() { axis_.centre_typed(); }               // centre MHz
+    void Text7_Change() { axis_.span_typed(); }                 // span MHz
+    void HScroll4_Change() { axis_.span_control_moved(); }      // span control
+    void Option2_Click(int index) { axis_.unit_chosen(index); } // dBm or dBmV
     void Combo2_Click() { display_.redraw_when_done(); }  // reference level picked: the level readouts follow
-    void Combo2_Change() { follow_reference_level(); }    // reference level typed (not picked)
+    void Combo2_Change() { display_.follow_reference_level(); }  // reference level typed (not picked)
 
-    // Unsaved-display guard, New and Exit (unsaved_guard.cpp)
-    int check_unsaved();
-    void file_new_Click();
-    void File_exit_Click();
+    // Trace files, the defaults file and the guard (trace_files.h)
+    void file_new_Click() { files_.new_display(); }          // File > New
+    void open_traces_Click() { files_.open(); }              // File > Open
+    void save_traces_Click() { files_.save_as(); }           // File > Save As
+    void save_csv_Click() { files_.save_csv(); }             // File > Save As CSV file
+    void Command9_Click() { files_.save_defaults_and_close(); }     // Adjustments' YES: the defaults file written
+    void Command8_Click() { files_.restore_defaults_and_close(); }  // Adjustments' NO: the defaults file restored
+    void File_exit_Click();                                  // File > Exit, through the guard
+    // The setup record from the controls, and back onto them (tests read
+    // and apply it as the files do).
+    void capture_setup() { files_.capture_setup(); }
+    bool apply_setup() { return files_.apply_setup(); }
+    // The display into its trace file, and the defaults file's bytes
+    // applied (trace_files.h).
+    bool save_trace_file() { return files_.save(); }
+    bool apply_defaults_bytes(const std::vector<std::uint8_t>& file, std::string& problem)
+    {
+        return files_.apply_defaults_bytes(file, problem);
+    }
 
-    // Files (file_handlers.cpp)
-    void capture_setup();
-    bool apply_setup();
-    void save_traces_Click();
-    void open_traces_Click();
-    // False when the file could not be written (a cancelled dialog is no
-    // failure: nothing was to be written).
-    bool save_trace_file();
-    void open_trace_file();
-    void Command9_Click();
-    void Command8_Click();
-    void save_csv_Click();
-    void save_defaults();
-    // At start-up and by RESTORE: false when a defaults file is there but
-    // could not be used (nothing of it was applied, and the user was told).
-    bool restore_defaults();
-    // The defaults file's bytes applied whole or not at all, as RESTORE
-    // applies them before it selects and tests the port: false with
-    // `problem` saying what is wrong with the file.
-    bool apply_defaults_bytes(const std::vector<std::uint8_t>& file, std::string& problem);
-    // The factory settings: kept from start-up's values before the defaults
-    // file is read, applied when there is none.
-    void keep_factory_settings();
-    void apply_factory_settings();
-
-    // Overlays, window pictures and printing (output_handlers.cpp)
-    void get_overlay_Click();
-    void remove_overlay_Click() { display_.remove_background(); }  // Overlays > Remove overlay
-    void save_overlay_Click() { create_overlay(); }               // Overlays > Save as overlay
-    void create_overlay();
-    void set_colors_Click();
-    void save_form_bitmap_Click() { save_bitmap(); }  // File > Save window as bitmap
-    void save_bitmap();
-    void capture_window();
-    void print_form_Click() { Print_screen(); }       // File > Print
-    void Print_screen();
-    void Printer_setup_Click();
+    // Overlays, window pictures and printing (picture_desk.h)
+    void get_overlay_Click() { pictures_.get_overlay(); }              // Overlays > Get overlay
+    void remove_overlay_Click() { display_.remove_background(); }      // Overlays > Remove overlay
+    void save_overlay_Click() { pictures_.create_overlay(); }          // Overlays > Save as overlay
+    void set_colors_Click() { pictures_.choose_overlay_colour(); }     // Overlays > Set colours
+    void save_form_bitmap_Click() { pictures_.save_bitmap(); }         // File > Save window as bitmap
+    void print_form_Click() { pictures_.Print_screen(); }              // File > Print
+    void Printer_setup_Click() { pictures_.choose_printer(); }         // File > Printer setup
 
     // Sweep recording and replay (recording_handlers.cpp; the recorder is
     // the recording desk's, recording_desk.h)
-    void record_sweeps_Click() { if (recording_.start_asked()) offer_current_name_next(); }  // File > Record sweeps...
+    void record_sweeps_Click() { if (recording_.start_asked()) file_.offer_current_name_next(); }  // File > Record sweeps...
     void stop_recording_Click() { recording_.stop(); }  // File > Stop recording
     void replay_recording_Click();
 
 private:
     void end_program();
-    // Frequency axis and reference level
-    void follow_reference_level();
     void choose_colour(std::int32_t& colour, std::optional<ControlId> swatch);
-    // Files
-    void begin_new_name();
-    void keep_last_name();
-    QString ask_for_new_name(const char* filter);
-    // True when the file was read to its end.
-    bool read_trace_file(const QString& name, std::string& problem);
-    bool read_trace_bytes(const QString& name, const std::vector<std::uint8_t>& file, std::string& problem);
-    bool read_trace_layouts(const QString& name, const std::vector<std::uint8_t>& file);
-    bool read_old_file(const std::vector<std::uint8_t>& file);
-    bool load_old_trace_file(const std::vector<std::uint8_t>& file);
-    void show_file_problem(const std::string& problem);
-    // What reading a file changes, kept so that a file that cannot be read
-    // whole changes nothing (the state goes into state_before_read_).
-    struct BeforeRead {
-        Panel panel;
-        DisplayCanvas canvas;
-        bool file_path_is_trace = false;
-    };
-    BeforeRead keep_before_read();
-    void put_back(const BeforeRead& before);
-    void clear_display_and_view_trace_a();
-    // Pictures
-    void show_picture_problem(const std::string& problem);
-    void show_hint();
-    void take_picture_name(const QString& name);
-    void give_back_name(const std::string& caption);
-    void close_preview();
-    bool print_page(const QImage& picture);
-    // Recording
-    void offer_current_name_next();
 
     CommandLine options_;
     Host& host_;
     Dialogs& dialogs_;
     std::unique_ptr<InstrumentState> state_;
-    // The state as it was before the file being read (Open puts it back
-    // when the file reads as neither layout).
-    std::unique_ptr<InstrumentState> state_before_read_;
     Panel panel_;
     // Timer1: the run loop's tick, which acquisition runs on and every
     // redraw stops.
@@ -321,26 +261,22 @@ private:
     // The port, the capture and the run loop; it announces each sweep
     // captured to the recorder, the waterfall and the window.
     Acquisition acquisition_;
+    // The frequency axis and the unit.
+    AxisSettings axis_;
+    // The file the display belongs to: its name and kind.
+    DisplayFile file_;
+    // Open, Save, the guard and the defaults file.
+    TraceFiles files_;
+    // Overlays, bitmaps and printing.
+    PictureDesk pictures_;
     bool program_ended_ = false;
-    // Whether file_path (and last_path, and the name the file dialog gives
-    // next) names a trace file: a save without a dialog writes only into one.
-    bool file_path_is_trace_ = false;
-    bool last_path_is_trace_ = false;
-    bool dialog_name_is_trace_ = false;
-
-    // The window picture a picture command shows (Form2) while it runs.
-    std::optional<QImage> preview_;
-
-    SetupRecord factory_setup_;
 
     // The instrument as start-up left it (keep_start).
     struct Start {
         std::unique_ptr<InstrumentState> state;
         Panel panel;
         DisplayCanvas canvas;
-        bool file_path_is_trace = false;
-        bool last_path_is_trace = false;
-        bool dialog_name_is_trace = false;
+        DisplayFile::Kinds file;
     };
     std::unique_ptr<Start> start_;
 };

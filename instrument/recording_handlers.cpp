@@ -8,19 +8,12 @@
 
 namespace ktr {
 
-// The next file dialog offers the current file's name, not a recording's.
-void Instrument::offer_current_name_next()
-{
-    dialogs_.set_file_name(QString::fromStdString(state_->file_path.to_text()));
-    dialog_name_is_trace_ = file_path_is_trace_;
-}
-
 void Instrument::replay_recording_Click()
 {
     std::string path;
     bool chosen = false;
     auto recording = recording_.open_replay(path, chosen);
-    if (chosen) offer_current_name_next();
+    if (chosen) file_.offer_current_name_next();
     if (recording) start_replay(std::move(*recording), path);
 }
 

@@ -1,12 +1,10 @@
 // Overlays, the window as a bitmap file, printing and the printer set-up.
-// The picture files and the page are output/'s; these handlers ask for
-// names, keep the colours and the file name right on every path, and show
-// what could not be done.
+
+#include "instrument/picture_desk.h"
 
 #include <QPrinter>
 
 #include "display/user_scale.h"
-#include "instrument/instrument.h"
 #include "output/page_print.h"
 #include "output/picture_files.h"
 
@@ -40,46 +38,45 @@ private:
 
 }  // namespace
 
-void Instrument::show_picture_problem(const std::string& problem)
+PictureDesk::PictureDesk(InstrumentState& state, Panel& panel, Dialogs& dialogs, Host& host, DisplayFile& file,
+                         DisplayView& display, RunTimer& timer)
+    : state_(state), panel_(panel), dialogs_(dialogs), host_(host), file_(file), display_(display), timer_(timer)
 {
-    dialogs_.message(QString::fromStdString(problem), QStringLiteral("Picture"), MessageButtons::ok,
-                            MessageIcon::warning);
 }
 
-void Instrument::show_hint()
+void PictureDesk::show_picture_problem(const std::string& problem)
+{
+    dialogs_.message(QString::fromStdString(problem), QStringLiteral("Picture"), MessageButtons::ok,
+                     MessageIcon::warning);
+}
+
+void PictureDesk::show_hint()
 {
     dialogs_.message(QStringLiteral("PRESS RUN TO CONTINUE.."), QStringLiteral("TELVO HINT"),
-                            MessageButtons::ok, MessageIcon::information);
+                     MessageButtons::ok, MessageIcon::information);
 }
 
 // A new name for the file a picture command writes: the caption names it,
 // and a later save without a dialog does not write a trace file into it.
-void Instrument::take_picture_name(const QString& name)
+void PictureDesk::take_picture_name(const QString& name)
 {
-    auto& s = *state_;
-    s.file_path = Variant::text(name.toStdString());
-    file_path_is_trace_ = false;
-    dialog_name_is_trace_ = false;
-    panel_.set_caption(s.caption_base + " " + s.file_path.to_text());
+    file_.name_in_caption(name.toStdString(), false);
 }
 
 // A picture that could not be written leaves the file name and the caption
 // as they were before the command.
-void Instrument::give_back_name(const std::string& caption)
+void PictureDesk::give_back_name(const std::string& caption)
 {
-    keep_last_name();
+    file_.keep_last_name();
     panel_.set_caption(caption);
 }
 
-void Instrument::get_overlay_Click()
+void PictureDesk::get_overlay()
 {
-    auto& s = *state_;
-    s.file_filter = Variant::text(overlay_file_filter);
+    state_.file_filter = Variant::text(overlay_file_filter);
     const QString name = dialogs_.show_open(QString::fromLatin1(overlay_file_filter), 1);
     if (name.isEmpty()) return;
-    // The next file dialog offers the current file's name, not the overlay's.
-    dialogs_.set_file_name(QString::fromStdString(s.file_path.to_text()));
-    dialog_name_is_trace_ = file_path_is_trace_;
+    file_.offer_current_name_next();
     std::string problem;
     const auto picture = read_picture(name.toStdString(), QSize(picture_width, picture_height), problem);
     if (!picture) {
@@ -89,10 +86,10 @@ void Instrument::get_overlay_Click()
     display_.set_background(*picture);
 }
 
-void Instrument::create_overlay()
+void PictureDesk::create_overlay()
 {
-    auto& s = *state_;
-    begin_new_name();
+    auto& s = state_;
+    file_.begin_new_name();
     const std::string caption_before = panel_.caption();
 
     const KeptColours kept(s.setup, display_.canvas());
@@ -103,7 +100,7 @@ void Instrument::create_overlay()
     display_.canvas().set_text_rgb(overlay);
     display_.redraw();
 
-    const QString name = ask_for_new_name(overlay_file_filter);
+    const QString name = file_.ask_for_new_name(overlay_file_filter);
     if (name.isEmpty()) return;
     take_picture_name(name);
     stamp_overlay(display_.canvas().image(), overlay);
@@ -116,18 +113,18 @@ void Instrument::create_overlay()
 }
 
 // A cancelled chooser keeps the overlay colour.
-void Instrument::set_colors_Click()
+void PictureDesk::choose_overlay_colour()
 {
-    if (const auto chosen = dialogs_.show_color()) state_->overlay_rgb = Variant::int32(*chosen);
+    if (const auto chosen = dialogs_.show_color()) state_.overlay_rgb = Variant::int32(*chosen);
 }
 
-void Instrument::save_bitmap()
+void PictureDesk::save_bitmap()
 {
-    begin_new_name();
+    file_.begin_new_name();
     const std::string caption_before = panel_.caption();
     capture_window();
 
-    const QString name = ask_for_new_name(bitmap_file_filter);
+    const QString name = file_.ask_for_new_name(bitmap_file_filter);
     if (name.isEmpty()) {
         close_preview();
         return;
@@ -146,7 +143,7 @@ void Instrument::save_bitmap()
 
 // The window as it is on the screen, on the clipboard too, shown in the
 // preview (Form2) while the command runs.
-void Instrument::capture_window()
+void PictureDesk::capture_window()
 {
     timer_.stop_waiting();
     close_preview();
@@ -154,14 +151,14 @@ void Instrument::capture_window()
     host_.show_preview(*preview_);
 }
 
-void Instrument::close_preview()
+void PictureDesk::close_preview()
 {
     if (!preview_) return;
     host_.close_preview();
     preview_.reset();
 }
 
-void Instrument::Print_screen()
+void PictureDesk::Print_screen()
 {
     capture_window();
     const bool printed = print_page(*preview_);
@@ -174,7 +171,7 @@ void Instrument::Print_screen()
 
 // The page on the printer chosen in Printer Setup, or on the system's
 // default one. Without any printer the user may write it as a PDF file.
-bool Instrument::print_page(const QImage& picture)
+bool PictureDesk::print_page(const QImage& picture)
 {
     QPrinter* printer = dialogs_.chosen_printer();
     if (printer && printer->outputFormat() == QPrinter::PdfFormat) {
@@ -183,7 +180,6 @@ bool Instrument::print_page(const QImage& picture)
         dialogs_.set_file_name(printer->outputFileName());
         const QString name = dialogs_.show_save(QString::fromLatin1(pdf_file_filter));
         if (name.isEmpty()) return false;
-        dialog_name_is_trace_ = false;
         printer->setOutputFileName(name);
     }
     std::unique_ptr<QPrinter> fallback;
@@ -198,8 +194,7 @@ bool Instrument::print_page(const QImage& picture)
             if (reply != MessageReply::yes) return false;
             const QString name = dialogs_.show_save(QString::fromLatin1(pdf_file_filter));
             if (name.isEmpty()) return false;
-            dialog_name_is_trace_ = false;
-            print_to_pdf(*printer, name.toStdString());
+                print_to_pdf(*printer, name.toStdString());
         } else {
             // Without a default one, the first the system lists.
             const std::string chosen = default_printer();
@@ -214,7 +209,7 @@ bool Instrument::print_page(const QImage& picture)
     return true;
 }
 
-void Instrument::Printer_setup_Click()
+void PictureDesk::choose_printer()
 {
     dialogs_.show_printer(QStringLiteral("Select a Printer"));
 }

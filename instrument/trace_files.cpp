@@ -1,7 +1,10 @@
-// Files: trace files in both layouts, the defaults file, and the setup
-// record between the controls and a file. The bytes and the steps over the
-// controls are the core's (files/); the handlers ask for names, report what
-// could not be done, and run the instrument's own steps between.
+// Trace files in both layouts, the defaults file, the unsaved-display guard
+// and the setup record between the controls and a file. The bytes and the
+// steps over the controls are the core's (files/); this part asks for
+// names, reports what could not be done, and runs the display's steps
+// between.
+
+#include "instrument/trace_files.h"
 
 #include <QDir>
 
@@ -9,21 +12,33 @@
 #include "files/file_io.h"
 #include "files/setup_steps.h"
 #include "files/trace_file.h"
-#include "instrument/instrument.h"
 #include "settings/frequency_axis.h"
 
 namespace ktr {
 
-void Instrument::capture_setup()
+TraceFiles::TraceFiles(InstrumentState& state, Panel& panel, Dialogs& dialogs, Host& host, DisplayFile& file,
+                       DisplayView& display, RunTimer& timer, Acquisition& acquisition)
+    : state_(state),
+      panel_(panel),
+      dialogs_(dialogs),
+      host_(host),
+      file_(file),
+      display_(display),
+      timer_(timer),
+      acquisition_(acquisition)
 {
-    ktr::capture_setup(panel_, *state_, host_.date_now());
+}
+
+void TraceFiles::capture_setup()
+{
+    ktr::capture_setup(panel_, state_, host_.date_now());
 }
 
 // The 2 dB/div box's click behaviour ends a complete apply: a redraw.
-bool Instrument::apply_setup()
+bool TraceFiles::apply_setup()
 {
     DisplayView::Act act(display_);
-    if (ktr::apply_setup(panel_, *state_) != 0) {
+    if (ktr::apply_setup(panel_, state_) != 0) {
         act.drop_redraw();
         return false;
     }
@@ -31,74 +46,49 @@ bool Instrument::apply_setup()
     return true;
 }
 
-void Instrument::show_file_problem(const std::string& problem)
+bool TraceFiles::after_record_applied()
+{
+    display_.redraw_at_once();
+    display_.follow_reference_level();
+    return set_span_control_from_readout(panel_);
+}
+
+void TraceFiles::show_file_problem(const std::string& problem)
 {
     dialogs_.message(QString::fromStdString(problem), QStringLiteral("File"), MessageButtons::ok,
-                            MessageIcon::warning);
+                     MessageIcon::warning);
 }
 
-// Every command that saves to a newly chosen name begins by keeping the
-// current name as the last one and emptying it.
-void Instrument::begin_new_name()
+void TraceFiles::save_as()
 {
-    state_->last_path = state_->file_path;
-    last_path_is_trace_ = file_path_is_trace_;
-    state_->file_path = Variant::text("");
+    file_.begin_new_name();
+    if (!save()) file_.keep_last_name();  // as before the command
 }
 
-// The name before the command comes back (a cancel, a failed write).
-void Instrument::keep_last_name()
+bool TraceFiles::save()
 {
-    state_->file_path = state_->last_path;
-    file_path_is_trace_ = last_path_is_trace_;
-}
-
-// The save dialog of a command that writes to a newly chosen name (after
-// begin_new_name): the files of `filter`'s kind are offered; a cancelled
-// dialog puts the name before the command back and gives an empty name.
-QString Instrument::ask_for_new_name(const char* filter)
-{
-    state_->file_filter = Variant::text(filter);
-    const QString name = dialogs_.show_save(QString::fromLatin1(filter));
-    if (name.isEmpty()) keep_last_name();
-    return name;
-}
-
-void Instrument::save_traces_Click()
-{
-    begin_new_name();
-    if (!save_trace_file()) keep_last_name();  // as before the command
-}
-
-bool Instrument::save_trace_file()
-{
-    auto& s = *state_;
-    const Variant path_before = s.file_path;
-    const bool kind_before = file_path_is_trace_;
+    auto& s = state_;
+    const DisplayFile::Kept before = file_.keep();
     const std::string caption_before = panel_.caption();
     s.file_filter = Variant::text(trace_file_filter);
     // A save without a dialog writes only into a trace file: a name that
     // holds the defaults or a picture is asked for again.
-    if (!s.file_path.to_text().empty() && !file_path_is_trace_) begin_new_name();
-    if (s.file_path.to_text().empty()) {
-        const QString name = ask_for_new_name(trace_file_filter);
+    if (!file_.path().empty() && !file_.is_trace()) file_.begin_new_name();
+    if (file_.path().empty()) {
+        const QString name = file_.ask_for_new_name(trace_file_filter);
         if (name.isEmpty()) return true;
-        dialog_name_is_trace_ = true;
-        s.file_path = Variant::text(name.toStdString());
-        file_path_is_trace_ = true;
-        panel_.set_caption(s.caption_base + " " + s.file_path.to_text());
+        file_.name_in_caption(name.toStdString(), true);
     }
     capture_setup();
     std::string problem;
     const std::vector<std::uint8_t> bytes = trace_file_bytes(s);
     if (bytes.empty()) {
-        problem = "Cannot save " + s.file_path.to_text() + ": the sweep is longer than a trace file holds.";
+        problem = "Cannot save " + file_.path() + ": the sweep is longer than a trace file holds.";
     } else {
-        save_file(s.file_path.to_text(), bytes, problem);
+        save_file(file_.path(), bytes, problem);
     }
     if (!problem.empty()) {
-        s.file_path = path_before;
-        file_path_is_trace_ = kind_before;
+        file_.give_back(before);
         panel_.set_caption(caption_before);
         show_file_problem(problem);
         return false;
@@ -107,29 +97,22 @@ bool Instrument::save_trace_file()
     return true;
 }
 
-void Instrument::open_traces_Click()
+void TraceFiles::open()
 {
     acquisition_.pause();
-    open_trace_file();
+    state_.file_filter = Variant::text(trace_file_filter);
+    if (check_unsaved() != 0) {
+        const QString name = dialogs_.show_open(QString::fromLatin1(trace_file_filter), 1);
+        std::string problem;
+        if (!name.isEmpty() && !read_trace_file(name, problem)) show_file_problem(problem);
+    }
     panel_.set_visible(ctl::List1, false);
     panel_.set_visible(ctl::Command6, false);
 }
 
-void Instrument::open_trace_file()
+bool TraceFiles::open_named(const QString& name, std::string& problem)
 {
-    auto& s = *state_;
-    s.file_filter = Variant::text(trace_file_filter);
-    if (check_unsaved() == 0) return;
-    const QString name = dialogs_.show_open(QString::fromLatin1(trace_file_filter), 1);
-    if (name.isEmpty()) return;
-    dialog_name_is_trace_ = true;
-    std::string problem;
-    if (!read_trace_file(name, problem)) show_file_problem(problem);
-}
-
-bool Instrument::open_trace_file_named(const QString& name, std::string& problem)
-{
-    state_->file_filter = Variant::text(trace_file_filter);
+    state_.file_filter = Variant::text(trace_file_filter);
     if (read_trace_file(name, problem)) return true;
     if (problem.empty()) {
         problem = "Cannot open ";
@@ -139,7 +122,7 @@ bool Instrument::open_trace_file_named(const QString& name, std::string& problem
     return false;
 }
 
-bool Instrument::read_trace_file(const QString& name, std::string& problem)
+bool TraceFiles::read_trace_file(const QString& name, std::string& problem)
 {
     // The file is read once, for reading only; a name that cannot be read
     // applies nothing.
@@ -148,29 +131,29 @@ bool Instrument::read_trace_file(const QString& name, std::string& problem)
     return read_trace_bytes(name, *file, problem);
 }
 
-bool Instrument::open_trace_bytes(const QString& name, const std::vector<std::uint8_t>& file, std::string& problem)
+bool TraceFiles::open_bytes(const QString& name, const std::vector<std::uint8_t>& file, std::string& problem)
 {
-    state_->file_filter = Variant::text(trace_file_filter);
+    state_.file_filter = Variant::text(trace_file_filter);
     return read_trace_bytes(name, file, problem);
 }
 
 // What reading a file changes: the state (into a store kept from the first
 // read: a fresh 1.3 MB each time is paid again in page faults), the panel,
-// the display and the kind of the file name.
-Instrument::BeforeRead Instrument::keep_before_read()
+// the display and the display's file.
+TraceFiles::BeforeRead TraceFiles::keep_before_read()
 {
     if (!state_before_read_) state_before_read_ = make_instrument_state();
-    *state_before_read_ = *state_;
-    return {panel_, display_.canvas(), file_path_is_trace_};
+    *state_before_read_ = state_;
+    return {panel_, display_.canvas(), file_.keep()};
 }
 
-void Instrument::put_back(const BeforeRead& before)
+void TraceFiles::put_back(const BeforeRead& before)
 {
-    *state_ = *state_before_read_;
+    state_ = *state_before_read_;
     panel_.restore(before.panel);
     display_.canvas() = before.canvas;
     display_.canvas().set_image(before.canvas.image().copy());
-    file_path_is_trace_ = before.file_path_is_trace;
+    file_.give_back(before.file);
     display_.changed();
 }
 
@@ -178,7 +161,7 @@ void Instrument::put_back(const BeforeRead& before)
 // layout (an empty or cut file, a picture opened by mistake) changes
 // nothing: every control, the state, the display and the file name are put
 // back as they were, and `problem` says why.
-bool Instrument::read_trace_bytes(const QString& name, const std::vector<std::uint8_t>& file_bytes,
+bool TraceFiles::read_trace_bytes(const QString& name, const std::vector<std::uint8_t>& file_bytes,
                                   std::string& problem)
 {
     if (file_bytes.empty()) {
@@ -195,22 +178,18 @@ bool Instrument::read_trace_bytes(const QString& name, const std::vector<std::ui
     return false;
 }
 
-bool Instrument::read_trace_layouts(const QString& name, const std::vector<std::uint8_t>& file_bytes)
+bool TraceFiles::read_trace_layouts(const QString& name, const std::vector<std::uint8_t>& file_bytes)
 {
-    auto& s = *state_;
-    s.file_path = Variant::text(name.toStdString());
-    file_path_is_trace_ = true;
+    auto& s = state_;
+    file_.name(name.toStdString(), true);
 
     ByteReader reader(file_bytes);
     // A file cut short is no trace file of this layout.
     bool whole = false;
     bool read = read_current_layout(reader, panel_, s, &whole) && whole;
     if (read) {
-        display_.redraw_at_once();
-        // The unit options follow the file's ref_unit.
-        follow_reference_level();
+        read = after_record_applied();
         timer_.stop_waiting();
-        read = set_span_control_from_readout(panel_);
     }
     if (!read) {
         s.old_layout_retry = -1;
@@ -221,18 +200,13 @@ bool Instrument::read_trace_layouts(const QString& name, const std::vector<std::
     return true;
 }
 
-bool Instrument::read_old_file(const std::vector<std::uint8_t>& file)
-{
-    return load_old_trace_file(file);
-}
-
-bool Instrument::load_old_trace_file(const std::vector<std::uint8_t>& file)
+bool TraceFiles::read_old_file(const std::vector<std::uint8_t>& file)
 {
     ByteReader reader(file);
-    if (!read_older_layout_fields(reader, panel_, *state_)) return false;
-    follow_reference_level();
+    if (!read_older_layout_fields(reader, panel_, state_)) return false;
+    display_.follow_reference_level();
     bool whole = false;
-    if (!read_older_layout_block(reader, panel_, *state_, &whole) || !whole) return false;
+    if (!read_older_layout_block(reader, panel_, state_, &whole) || !whole) return false;
     timer_.stop_waiting();
     clear_display_and_view_trace_a();
     return true;
@@ -240,33 +214,61 @@ bool Instrument::load_old_trace_file(const std::vector<std::uint8_t>& file)
 
 // The end of both readers: the display cleared, trace A to BLANK and then
 // to VIEW as its buttons do, and the focus on RUN.
-void Instrument::clear_display_and_view_trace_a()
+void TraceFiles::clear_display_and_view_trace_a()
 {
     display_.clear();
     display_.show_trace_a_stored();
     host_.set_focus(ctl::RUN_BUTTON);
 }
 
-void Instrument::Command9_Click()
+int TraceFiles::check_unsaved()
+{
+    if (state_.display_changed != -1) return -1;
+    switch (dialogs_.message(QStringLiteral("save file ?"), QStringLiteral("display has changed"),
+                             MessageButtons::yes_no_cancel, MessageIcon::question)) {
+    case MessageReply::yes:
+        // A cancelled save dialog goes on; a save that failed keeps
+        // everything, as Cancel does.
+        return save() ? -1 : 0;
+    case MessageReply::no: return -1;
+    default: return 0;
+    }
+}
+
+void TraceFiles::new_display()
+{
+    auto& s = state_;
+    if (check_unsaved() == 0) return;
+    for (int n = 0; n <= VariantRow::last_index; ++n) {
+        s.stored_a[n] = Cell::int16(0);
+        s.stored_b[n] = Cell::int16(0);
+    }
+    s.n = static_cast<std::int16_t>(VariantRow::last_index);
+    file_.name("", false);
+    panel_.set_text(ctl::Label20, "Today's Date");
+    panel_.set_text(ctl::Text3, general_date_text(host_.date_now()));
+    panel_.set_caption(s.caption_base + " untitled");
+    s.display_changed = 0;
+}
+
+void TraceFiles::save_defaults_and_close()
 {
     save_defaults();
     panel_.set_visible(ctl::Frame11, false);
 }
 
-void Instrument::Command8_Click()
+void TraceFiles::restore_defaults_and_close()
 {
     panel_.set_visible(ctl::Frame11, false);
     restore_defaults();
 }
 
-void Instrument::save_defaults()
+void TraceFiles::save_defaults()
 {
-    auto& s = *state_;
-    const Variant path_before = s.file_path;
-    const bool kind_before = file_path_is_trace_;
+    auto& s = state_;
+    const DisplayFile::Kept before = file_.keep();
     s.port_word = to_int16(s.Dataport.number());
-    s.file_path = Variant::text(defaults_file_name);
-    file_path_is_trace_ = false;
+    file_.name(defaults_file_name, false);
     capture_setup();
     std::string problem;
     const std::vector<std::uint8_t> bytes = defaults_file_bytes(s);
@@ -276,8 +278,7 @@ void Instrument::save_defaults()
         save_file(defaults_file_name, bytes, problem);
     }
     if (!problem.empty()) {
-        s.file_path = path_before;
-        file_path_is_trace_ = kind_before;
+        file_.give_back(before);
         show_file_problem(problem);
         return;
     }
@@ -288,17 +289,16 @@ void Instrument::save_defaults()
 // all: a file that is not a whole defaults record (cut short, empty, a
 // picture, a setting no control takes) changes nothing, and `problem` says
 // what is wrong with it.
-bool Instrument::apply_defaults_bytes(const std::vector<std::uint8_t>& file, std::string& problem)
+bool TraceFiles::apply_defaults_bytes(const std::vector<std::uint8_t>& file, std::string& problem)
 {
-    auto& s = *state_;
+    auto& s = state_;
     if (file.empty()) {
         problem = "it is empty";
         return false;
     }
     const BeforeRead before = keep_before_read();
     DisplayView::Act act(display_);
-    s.file_path = Variant::text(defaults_file_name);
-    file_path_is_trace_ = false;
+    file_.name(defaults_file_name, false);
     ByteReader reader(file);
     problem = read_defaults(reader, panel_, s);
     if (problem.empty() && !set_span_control_from_readout(panel_)) problem = "its span is out of range";
@@ -307,19 +307,14 @@ bool Instrument::apply_defaults_bytes(const std::vector<std::uint8_t>& file, std
         put_back(before);
         return false;
     }
-    display_.redraw_at_once();
-    // The unit options follow the restored ref_unit, as after Open.
-    follow_reference_level();
-    // The span control follows the restored span, as after Open.
-    set_span_control_from_readout(panel_);
+    after_record_applied();
     return true;
 }
 
-bool Instrument::restore_defaults()
+bool TraceFiles::restore_defaults()
 {
-    auto& s = *state_;
-    s.file_path = Variant::text(defaults_file_name);
-    file_path_is_trace_ = false;
+    auto& s = state_;
+    file_.name(defaults_file_name, false);
     bool restored = true;
     if (!file_exists(defaults_file_name)) {
         // Without a defaults file, start-up and RESTORE take the factory
@@ -353,8 +348,7 @@ bool Instrument::restore_defaults()
     // The file dialog offers its last name again, but the display now holds
     // the defaults, not that file's traces: a save without a dialog (the
     // guard's Yes) asks for a name rather than writing into it.
-    s.file_path = Variant::text(dialogs_.file_name().toStdString());
-    file_path_is_trace_ = false;
+    file_.name(dialogs_.file_name().toStdString(), false);
     return restored;
 }
 
@@ -365,18 +359,18 @@ bool Instrument::restore_defaults()
 // and position that put sample 0 on the graticule's left edge and sample
 // 500 on its right edge. The adapter's port is not among them: it stays
 // the one in use.
-void Instrument::keep_factory_settings()
+void TraceFiles::keep_factory_settings()
 {
     capture_setup();
-    factory_setup_ = state_->setup;
+    factory_setup_ = state_.setup;
     factory_setup_.sweep_len = factory_sweep_len;
     factory_setup_.horizontal_gain = factory_horizontal_gain;
     factory_setup_.horizontal_position = factory_horizontal_position;
 }
 
-void Instrument::apply_factory_settings()
+void TraceFiles::apply_factory_settings()
 {
-    auto& s = *state_;
+    auto& s = state_;
     s.setup = factory_setup_;
     s.setup.date_saved = host_.date_now();
     // No file is read: the caption keeps its name.
@@ -384,24 +378,21 @@ void Instrument::apply_factory_settings()
     const int step = ktr::apply_setup(panel_, s);
     panel_.set_caption(caption);
     if (step != 0) return;
-    display_.redraw_at_once();
-    follow_reference_level();
-    set_span_control_from_readout(panel_);
+    after_record_applied();
     // The span box as start-up writes it, from its control.
     span_control_changed(panel_);
 }
 
-std::string Instrument::display_csv()
+std::string TraceFiles::display_csv()
 {
-    return trace_csv(panel_, *state_);
+    return trace_csv(panel_, state_);
 }
 
 // An export: the display's file name and caption stay as they are.
-void Instrument::save_csv_Click()
+void TraceFiles::save_csv()
 {
     const QString name = dialogs_.show_save(QString::fromLatin1(csv_file_filter));
     if (name.isEmpty()) return;
-    dialog_name_is_trace_ = false;
     const std::string csv = display_csv();
     std::string problem;
     if (!save_file(name.toStdString(), std::vector<std::uint8_t>(csv.begin(), csv.end()), problem))
