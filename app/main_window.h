@@ -75,9 +75,9 @@ public:
     std::uint64_t sweeps_captured() const { return instrument_->sweeps_captured(); }
     bool open_trace_file_named(const QString& name, std::string& problem)
     {
-        return instrument_->open_trace_file_named(name, problem);
+        return instrument_->files().open_named(name, problem);
     }
-    std::string display_csv() { return instrument_->display_csv(); }
+    std::string display_csv() { return instrument_->files().display_csv(); }
     // The preview of a window picture while a picture command shows it.
     const PreviewWindow* preview() const { return Form2_; }
     WaterfallWindow* waterfall_window() const { return waterfall_; }

@@ -146,7 +146,7 @@ struct HeadlessInstrument {
     bool open(const std::string& name, const std::vector<std::uint8_t>& bytes, benchmark::State& state)
     {
         std::string problem;
-        if (instrument->open_trace_bytes(QString::fromStdString(name), bytes, problem)) return true;
+        if (instrument->files().open_bytes(QString::fromStdString(name), bytes, problem)) return true;
         state.SkipWithError(problem.c_str());
         return false;
     }
@@ -174,7 +174,7 @@ void BM_SaveTraceFile(benchmark::State& state)
     HeadlessInstrument in;
     if (!in.open(path, session_file(sweep_len, 0), state)) return;
     for (auto _ : state) {
-        if (!in->save_trace_file()) {
+        if (!in->files().save()) {
             state.SkipWithError("the save failed");
             break;
         }
@@ -195,7 +195,7 @@ void BM_OpenTraceFile(benchmark::State& state)
     std::string problem;
     int k = 0;
     for (auto _ : state) {
-        if (!in->open_trace_file_named(paths[k], problem)) {
+        if (!in->files().open_named(paths[k], problem)) {
             state.SkipWithError(problem.c_str());
             break;
         }
@@ -299,7 +299,7 @@ void BM_TraceCsv(benchmark::State& state)
     if (!in.open(folder().file("csv.trc"), session_file(sweep_len, 0), state)) return;
     std::size_t size = 0;
     for (auto _ : state) {
-        const std::string csv = in->display_csv();
+        const std::string csv = in->files().display_csv();
         size = csv.size();
         benchmark::DoNotOptimize(csv.data());
     }

@@ -86,7 +86,7 @@ ktr::RenewedInstrument& started()
 void open_trace_file(ktr::Instrument& instrument, const std::vector<std::uint8_t>& bytes)
 {
     std::string problem;
-    instrument.open_trace_bytes(QStringLiteral("/home/user/traces/fuzz.trc"), bytes, problem);
+    instrument.files().open_bytes(QStringLiteral("/home/user/traces/fuzz.trc"), bytes, problem);
 }
 
 // Reading the defaults file as start-up and RESTORE read it, whole or not
@@ -94,7 +94,7 @@ void open_trace_file(ktr::Instrument& instrument, const std::vector<std::uint8_t
 void read_defaults_file(ktr::Instrument& instrument, const std::vector<std::uint8_t>& bytes)
 {
     std::string problem;
-    instrument.apply_defaults_bytes(bytes, problem);
+    instrument.files().apply_defaults_bytes(bytes, problem);
 }
 
 // What differs between two instruments: the names of the state members and

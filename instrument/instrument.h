@@ -94,17 +94,9 @@ public:
     // Runs the handler of a control's event (the panel calls it).
     void handle(ControlId control, ControlEvent event);
 
-    // Opens a trace file as Open does once its name is chosen, with no
-    // question and no dialog: true when it was read to its end, or false
-    // with `problem` saying why.
-    bool open_trace_file_named(const QString& name, std::string& problem) { return files_.open_named(name, problem); }
-    // The same with the file's bytes already read (`name` names it).
-    bool open_trace_bytes(const QString& name, const std::vector<std::uint8_t>& file, std::string& problem)
-    {
-        return files_.open_bytes(name, file, problem);
-    }
-    // The display as CSV, as File, Save As, CSV file writes it.
-    std::string display_csv() { return files_.display_csv(); }
+    // Trace files, the defaults file and the display as CSV, as the file
+    // verbs, tests, benchmarks and the fuzzer read and write them.
+    TraceFiles& files() { return files_; }
 
     // Holds the run loop in its wait, as an open dialog does: a script that
     // has seen the sweeps it waited for acts before another is captured.
@@ -195,7 +187,6 @@ public:
 
     // Frequency axis and reference level (axis_settings.h)
     void Combo1_Click() { axis_.band_chosen(); }                // band picked
-    void set_start_stop() { axis_.set_start_stop(); }           // start and stop from centre and span
     void Text5_Change() { axis_.centre_typed(); }               // centre MHz
     void Text7_Change() { axis_.span_typed(); }                 // span MHz
     void HScroll4_Change() { axis_.span_control_moved(); }      // span control
@@ -211,17 +202,6 @@ public:
     void Command9_Click() { files_.save_defaults_and_close(); }     // Adjustments' YES: the defaults file written
     void Command8_Click() { files_.restore_defaults_and_close(); }  // Adjustments' NO: the defaults file restored
     void File_exit_Click();                                  // File > Exit, through the guard
-    // The setup record from the controls, and back onto them (tests read
-    // and apply it as the files do).
-    void capture_setup() { files_.capture_setup(); }
-    bool apply_setup() { return files_.apply_setup(); }
-    // The display into its trace file, and the defaults file's bytes
-    // applied (trace_files.h).
-    bool save_trace_file() { return files_.save(); }
-    bool apply_defaults_bytes(const std::vector<std::uint8_t>& file, std::string& problem)
-    {
-        return files_.apply_defaults_bytes(file, problem);
-    }
 
     // Overlays, window pictures and printing (picture_desk.h)
     void get_overlay_Click() { pictures_.get_overlay(); }              // Overlays > Get overlay

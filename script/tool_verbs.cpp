@@ -244,7 +244,7 @@ bool run_waterfall(const VerbArgs& v, const std::string& file, const std::string
         problem = error;
         std::string ignored;
         Instrument* instrument = begins_as_recording(file) ? nullptr : renewed_instrument(fresh, ignored);
-        if (instrument && instrument->open_trace_file_named(QString::fromStdString(file), ignored))
+        if (instrument && instrument->files().open_named(QString::fromStdString(file), ignored))
             problem = std::string("it is a ") + (is_defaults_name(file) ? "defaults" : "trace") +
                       " file, not a sweep recording; ktr58 info, csv and png read it";
         return false;
@@ -267,7 +267,7 @@ bool run_one(const std::string& verb, const VerbArgs& v, const std::string& file
     if (verb == "waterfall") return run_waterfall(v, file, output, fresh, problem);
     Instrument* instrument = renewed_instrument(fresh, problem);
     if (!instrument) return false;
-    if (!instrument->open_trace_file_named(QString::fromStdString(file), problem)) {
+    if (!instrument->files().open_named(QString::fromStdString(file), problem)) {
         if (begins_as_recording(file))
             problem = "it is a sweep recording, not a trace file; ktr58 waterfall draws it and ktr58 --replay=" +
                       file + " replays it";
@@ -278,7 +278,7 @@ bool run_one(const std::string& verb, const VerbArgs& v, const std::string& file
         return true;
     }
     if (verb == "csv") {
-        const std::string csv = instrument->display_csv();
+        const std::string csv = instrument->files().display_csv();
         return write_output(output, QByteArray(csv.data(), static_cast<qsizetype>(csv.size())), problem);
     }
     QImage picture = instrument->canvas().image().convertToFormat(QImage::Format_RGB32);

@@ -173,17 +173,17 @@ TEST(ApplySetup, TheInstrumentsApplyEndsWithARedraw)
     w.s().setup.marker_mode = 1;  // markers OFF: no redraw of their own
     w.s().setup.line_mode = 1;    // level lines OFF
     RedrawWatch redraws(w);
-    ASSERT_TRUE(w.instrument().apply_setup());
+    ASSERT_TRUE(w.instrument().files().apply_setup());
     EXPECT_TRUE(redraws.canvas_repainted());
     // Each bar that moves redraws while paused; the end adds one more.
     const int moved_before = redraws.redraws();
     redraws.restart();
-    ASSERT_TRUE(w.instrument().apply_setup()) << "the same record again moves nothing";
+    ASSERT_TRUE(w.instrument().files().apply_setup()) << "the same record again moves nothing";
     EXPECT_EQ(redraws.redraws(), 1) << "the 2 dB/div box's click behaviour: one redraw";
     EXPECT_GT(moved_before, 1);
     w.s().setup.line_mode = 4;
     redraws.restart();
-    EXPECT_FALSE(w.instrument().apply_setup());
+    EXPECT_FALSE(w.instrument().files().apply_setup());
     EXPECT_EQ(redraws.redraws(), 0) << "a refused value ends the apply without the redraw";
 }
 

@@ -161,7 +161,7 @@ TEST(TraceFile, TheInstrumentOpensASavedDisplayInItsUnitWithTraceAOnView)
     StartedInstrument b;
     RedrawWatch redraws(b);
     std::string problem;
-    ASSERT_TRUE(b.instrument().open_trace_bytes(QStringLiteral("x.trc"), bytes, problem)) << problem;
+    ASSERT_TRUE(b.instrument().files().open_bytes(QStringLiteral("x.trc"), bytes, problem)) << problem;
     EXPECT_TRUE(problem.empty());
     EXPECT_EQ(b.s().setup, a.s().setup);
     for (auto c : {ctl::Text4, ctl::Text5, ctl::Text6, ctl::Text7, ctl::Text1, ctl::Combo2})
@@ -229,7 +229,7 @@ TEST(TraceFile, TheInstrumentOpensAnOlderLayoutFileThroughBothAttempts)
     StartedInstrument o;
     RedrawWatch redraws(o);
     std::string problem;
-    ASSERT_TRUE(o.instrument().open_trace_bytes(QStringLiteral("old.trc"), older_layout_file(), problem)) << problem;
+    ASSERT_TRUE(o.instrument().files().open_bytes(QStringLiteral("old.trc"), older_layout_file(), problem)) << problem;
     EXPECT_EQ(o.s().old_layout_retry, -1) << "the current layout was tried first";
     EXPECT_TRUE(o.panel().checked(ctl::Option2_0)) << "dBmv";
     EXPECT_EQ(o.s().unit_suffix.to_text(), " dBmv");
@@ -265,7 +265,7 @@ TEST(TraceFile, ASavedTwoDbPerDivReopensWhilePausedAsSaved)
 
     StartedInstrument b;
     std::string problem;
-    ASSERT_TRUE(b.instrument().open_trace_bytes(QStringLiteral("x.trc"), bytes, problem)) << problem;
+    ASSERT_TRUE(b.instrument().files().open_bytes(QStringLiteral("x.trc"), bytes, problem)) << problem;
     EXPECT_EQ(b.panel().value(ctl::Check1), 1);
     EXPECT_EQ(b.s().setup.two_db_per_div, 1);
 }
