@@ -40,7 +40,7 @@
 #include "bench/bench_args.h"
 #include "files/file_io.h"
 #include "files/trace_file.h"
-#include "instrument/instrument.h"
+#include "instrument/headless_instrument.h"
 
 namespace {
 
@@ -122,38 +122,32 @@ std::size_t file_size(int sweep_len) { return session_file(sweep_len, 0).size();
 // A fresh instrument as a file verb starts one: no window, no person to
 // answer a dialog (any dialog is answered as cancelled), no defaults file
 // and no port test.
-struct HeadlessInstrument {
-    ktr::HeadlessHost host;
-    ktr::Dialogs dialogs;
-    std::unique_ptr<ktr::Instrument> instrument;
-
-    HeadlessInstrument()
-    {
-        ktr::CommandLine options;
-        options.access = ktr::PortAccess::simulated;
-        std::string error;
-        auto port = ktr::make_port(options, error);
-        if (!port) {
-            std::fprintf(stderr, "bench_files: no simulated port: %s\n", error.c_str());
-            std::abort();
-        }
-        instrument = std::make_unique<ktr::Instrument>(options, std::move(port), host, dialogs);
-        instrument->Form_Load(ktr::StartUp::fresh);
+std::unique_ptr<ktr::PortIo> simulated_port()
+{
+    std::string error;
+    auto port = ktr::make_port(ktr::HeadlessInstrument::simulated(), error);
+    if (!port) {
+        std::fprintf(stderr, "bench_files: no simulated port: %s\n", error.c_str());
+        std::abort();
     }
-    ktr::Instrument* operator->() { return instrument.get(); }
+    return port;
+}
+
+struct HeadlessInstrument : ktr::HeadlessInstrument {
+    HeadlessInstrument() : ktr::HeadlessInstrument(simulated_port()) {}
 
     // Opens `bytes` under `name`; false with the reason on `state`.
     bool open(const std::string& name, const std::vector<std::uint8_t>& bytes, benchmark::State& state)
     {
         std::string problem;
-        if (instrument->files().open_bytes(QString::fromStdString(name), bytes, problem)) return true;
+        if (instrument().files().open_bytes(QString::fromStdString(name), bytes, problem)) return true;
         state.SkipWithError(problem.c_str());
         return false;
     }
     // A dialog opened where none should have: the run is not the one meant.
     bool asked_nothing(benchmark::State& state)
     {
-        if (!dialogs.take_unanswered() && dialogs.history().empty()) return true;
+        if (!dialogs().take_unanswered() && dialogs().history().empty()) return true;
         state.SkipWithError("the instrument opened a dialog");
         return false;
     }

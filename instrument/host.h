@@ -83,6 +83,8 @@ public:
         tick_ms = ms;
     }
     void stop_tick() override { tick_running = false; }
+    // How often the display's picture was reported changed.
+    void display_changed() override { ++display_changes; }
     void post(std::function<void()> work) override { posted.push_back(std::move(work)); }
     // The clock's date, unless `date` holds a fixed one.
     double date_now() const override { return date ? *date : Host::date_now(); }
@@ -98,6 +100,7 @@ public:
 
     bool tick_running = false;
     int tick_ms = 0;
+    int display_changes = 0;
     std::optional<double> date;
     std::vector<std::function<void()>> posted;
 };

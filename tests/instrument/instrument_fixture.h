@@ -1,7 +1,8 @@
-// A started instrument for the tests: the program's own panel, handler table
-// and state, with a simulated adapter, a host without a window and dialogs
-// that nobody answers. Start-up runs as for a file verb (no defaults file is
-// read, no port tested), so no file of another run is read.
+// A started instrument for the tests: the program's own headless
+// instrument (its panel, handler table and state, with a simulated adapter,
+// a host without a window and dialogs that nobody answers). Start-up runs
+// as for a file verb (no defaults file is read, no port tested), so no file
+// of another run is read.
 #pragma once
 
 #include <QColor>
@@ -15,22 +16,13 @@
 #include <gtest/gtest.h>
 
 #include "adapter/port_factory.h"
-#include "instrument/dialogs.h"
-#include "instrument/host.h"
-#include "instrument/instrument.h"
+#include "instrument/headless_instrument.h"
 
 namespace ktr::test {
 
-// A host that counts how often the display's picture was reported changed.
-class CountingHost : public HeadlessHost {
-public:
-    void display_changed() override { ++display_changes; }
-    int display_changes = 0;
-};
-
 class StartedInstrument {
 public:
-    StartedInstrument() : instrument_(options(), port(), host, dialogs) { instrument_.Form_Load(StartUp::fresh); }
+    StartedInstrument() : headless_(port()), host(headless_.host()), dialogs(headless_.dialogs()) {}
     ~StartedInstrument()
     {
         // Nothing these tests do asks anybody anything.
@@ -40,11 +32,12 @@ public:
     StartedInstrument(const StartedInstrument&) = delete;
     StartedInstrument& operator=(const StartedInstrument&) = delete;
 
-    Instrument& instrument() { return instrument_; }
-    Panel& panel() { return instrument_.panel(); }
-    const Panel& panel() const { return instrument_.panel(); }
-    InstrumentState& s() { return instrument_.state(); }
-    const InstrumentState& s() const { return instrument_.state(); }
+    Instrument& instrument() { return headless_.instrument(); }
+    const Instrument& instrument() const { return headless_.instrument(); }
+    Panel& panel() { return instrument().panel(); }
+    const Panel& panel() const { return headless_.instrument().panel(); }
+    InstrumentState& s() { return instrument().state(); }
+    const InstrumentState& s() const { return headless_.instrument().state(); }
     std::string text(ControlId c) const { return panel().text(c); }
 
     // Typing a text one key after the other: each key a write of the box
@@ -75,25 +68,20 @@ public:
         }
     }
 
-    CountingHost host;
-    Dialogs dialogs;
-
 private:
-    static CommandLine options()
-    {
-        CommandLine o;
-        o.access = PortAccess::simulated;
-        return o;
-    }
     static std::unique_ptr<PortIo> port()
     {
         std::string error;
-        auto p = make_port(options(), error);
+        auto p = make_port(HeadlessInstrument::simulated(), error);
         EXPECT_TRUE(p) << error;
         return p;
     }
 
-    Instrument instrument_;
+    HeadlessInstrument headless_;
+
+public:
+    HeadlessHost& host;
+    Dialogs& dialogs;
 };
 
 // Watches the redraws of the display from the moment it is made. A redraw

@@ -21,37 +21,21 @@
 #include <gtest/gtest.h>
 
 #include "adapter/port_factory.h"
-#include "instrument/dialogs.h"
-#include "instrument/host.h"
-#include "instrument/instrument.h"
+#include "instrument/headless_instrument.h"
 
 namespace {
 
 namespace ctl = ktr::ctl;
 using ktr::DialogKind;
 
-// A host whose clock stands still at one moment.
-class StillClock : public ktr::HeadlessHost {
-public:
-    double date_now() const override { return 46000.5; }
-};
-
-// An instrument started as the program starts, in the folder it is given.
+// An instrument started as the program starts, in the folder it is given,
+// with a clock that stands still at one moment.
 class Rig {
 public:
-    Rig()
-    {
-        ktr::CommandLine o;
-        o.access = ktr::PortAccess::simulated;
-        std::string error;
-        auto port = ktr::make_port(o, error);
-        EXPECT_TRUE(port) << error;
-        instrument_ = std::make_unique<ktr::Instrument>(o, std::move(port), host, dialogs);
-        instrument_->Form_Load();
-    }
-    ktr::Instrument& i() { return *instrument_; }
-    ktr::Panel& panel() { return instrument_->panel(); }
-    ktr::InstrumentState& s() { return instrument_->state(); }
+    Rig() : headless_(port(), ktr::StartUp::program, 46000.5), host(headless_.host()), dialogs(headless_.dialogs()) {}
+    ktr::Instrument& i() { return headless_.instrument(); }
+    ktr::Panel& panel() { return i().panel(); }
+    ktr::InstrumentState& s() { return i().state(); }
     void answer(DialogKind kind, const QString& value) { dialogs.queue_answer(kind, value); }
     // The messages shown since `from`, by title.
     std::vector<QString> messages(std::size_t from = 0) const
@@ -118,11 +102,19 @@ public:
         panel().set_text(ctl::Text1, "");
     }
 
-    StillClock host;
-    ktr::Dialogs dialogs;
-
 private:
-    std::unique_ptr<ktr::Instrument> instrument_;
+    static std::unique_ptr<ktr::PortIo> port()
+    {
+        std::string error;
+        auto p = ktr::make_port(ktr::HeadlessInstrument::simulated(), error);
+        EXPECT_TRUE(p) << error;
+        return p;
+    }
+    ktr::HeadlessInstrument headless_;
+
+public:
+    ktr::HeadlessHost& host;
+    ktr::Dialogs& dialogs;
 };
 
 // Each setting control's value, text and selection, by name.

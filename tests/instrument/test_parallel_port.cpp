@@ -12,7 +12,7 @@
 #include "adapter/ppdev_port.h"
 #include "instrument/dialogs.h"
 #include "instrument/host.h"
-#include "instrument/instrument.h"
+#include "instrument/headless_instrument.h"
 
 namespace {
 
@@ -27,29 +27,34 @@ bool contains(const std::string& text, const std::string& part)
 // answers as a working adapter once it is.
 class PortRig {
 public:
-    PortRig()
-    {
-        tree.add_parport(0, "888\t1912\n");
-        driver.answers_as_adapter = true;
-        ktr::CommandLine o;
-        o.access = ktr::PortAccess::parallel_port_device;
-        instrument_ = std::make_unique<ktr::Instrument>(
-            o, std::make_unique<ktr::PpdevPort>(tree.proc(), tree.dev(), driver.ioctl()), host, dialogs);
-        instrument_->Form_Load(ktr::StartUp::fresh);
-    }
-    ktr::Instrument& i() { return *instrument_; }
-    ktr::Panel& panel() { return instrument_->panel(); }
-    std::string status() const { return instrument_->panel().text(ctl::Label15); }
+    PortRig() : headless_(port(tree, driver), ktr::StartUp::fresh, std::nullopt, options()), host(headless_.host()), dialogs(headless_.dialogs()) {}
+    ktr::Instrument& i() { return headless_.instrument(); }
+    ktr::Panel& panel() { return i().panel(); }
+    std::string status() const { return headless_.instrument().panel().text(ctl::Label15); }
     std::size_t messages() const { return dialogs.history().size(); }
     std::string last_message() const { return dialogs.history().back().text.toStdString(); }
 
     ktr::testing::FakeParportTree tree;
     ktr::testing::FakeDriver driver;
-    ktr::HeadlessHost host;
-    ktr::Dialogs dialogs;
 
 private:
-    std::unique_ptr<ktr::Instrument> instrument_;
+    static ktr::CommandLine options()
+    {
+        ktr::CommandLine o;
+        o.access = ktr::PortAccess::parallel_port_device;
+        return o;
+    }
+    static std::unique_ptr<ktr::PortIo> port(ktr::testing::FakeParportTree& tree, ktr::testing::FakeDriver& driver)
+    {
+        tree.add_parport(0, "888\t1912\n");
+        driver.answers_as_adapter = true;
+        return std::make_unique<ktr::PpdevPort>(tree.proc(), tree.dev(), driver.ioctl());
+    }
+    ktr::HeadlessInstrument headless_;
+
+public:
+    ktr::HeadlessHost& host;
+    ktr::Dialogs& dialogs;
 };
 
 // After "load the module" the user presses Test Port and the port opens;
