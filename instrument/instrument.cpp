@@ -1,9 +1,12 @@
-// The instrument's construction, its handler table and the load handler.
+// The instrument's construction, its handler table, the load handler, and
+// what spans parts.
 // Setting a control from code runs its own handler, so the order of the
 // start-up steps matters.
 
 #include "instrument/instrument.h"
 
+#include "adapter/handshake.h"
+#include "adapter/simulated_adapter.h"
 #include "display/adjustments.h"
 #include "files/setup_steps.h"
 
@@ -262,6 +265,62 @@ void Instrument::Form_Load(StartUp how)
     }
     // Trace B BLANK, whatever the defaults file recorded.
     f.click(ctl::Command3);
+}
+
+// What spans parts: the colour choosers (a dialog, the setup record, the
+// display), the replay (the recording desk's file in the port's place),
+// and the end of the program (the guard, acquisition, the window).
+
+// A colour chosen goes into the setup record (and the trace's swatch) and is
+// drawn at once. A cancelled chooser changes nothing.
+void Instrument::choose_colour(std::int32_t& colour, std::optional<ControlId> swatch)
+{
+    const auto chosen = dialogs_.show_color();
+    if (!chosen) return;
+    colour = *chosen;
+    if (swatch) panel_.set_fill_colour(*swatch, colour);
+    display_.redraw_at_once();
+}
+
+void Instrument::replay_asked()
+{
+    std::string path;
+    bool chosen = false;
+    auto recording = recording_.open_replay(path, chosen);
+    if (chosen) file_.offer_current_name_next();
+    if (recording) start_replay(std::move(*recording), path);
+}
+
+// The replay takes the port's place, paused, on the port selected, so that
+// the adapter test finds it there and RUN plays it.
+void Instrument::start_replay(Recording recording, const std::string& path)
+{
+    const std::int32_t length = recording.header.sweep_len;
+    acquisition_.replace_port(
+        std::make_unique<SimulatedAdapter>(recording_.play(std::move(recording), path), registers_of(*state_).data));
+    // The first sweep meets the length it met live, and is taken or
+    // refused as it was.
+    if (length >= 0 && length <= VariantRow::last_index)
+        expect_sweep_len(*state_, Cell::int16(static_cast<std::int16_t>(length)));
+    acquisition_.test_port();
+    recording_.show_status();
+}
+
+// Ends the program at once: no further handler runs.
+void Instrument::end_program()
+{
+    program_ended_ = true;
+    acquisition_.end();
+    host_.end_program();
+}
+
+// The close box passes through the unsaved-display guard.
+bool Instrument::close_requested()
+{
+    if (program_ended_) return true;
+    if (files_.check_unsaved() == 0) return false;
+    if (!program_ended_) end_program();
+    return true;
 }
 
 }  // namespace ktr

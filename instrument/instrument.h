@@ -201,7 +201,7 @@ public:
     void save_csv_Click() { files_.save_csv(); }             // File > Save As CSV file
     void Command9_Click() { files_.save_defaults_and_close(); }     // Adjustments' YES: the defaults file written
     void Command8_Click() { files_.restore_defaults_and_close(); }  // Adjustments' NO: the defaults file restored
-    void File_exit_Click();                                  // File > Exit, through the guard
+    void File_exit_Click() { if (files_.check_unsaved() != 0) end_program(); }  // File > Exit, through the guard
 
     // Overlays, window pictures and printing (picture_desk.h)
     void get_overlay_Click() { pictures_.get_overlay(); }              // Overlays > Get overlay
@@ -216,10 +216,13 @@ public:
     // the recording desk's, recording_desk.h)
     void record_sweeps_Click() { if (recording_.start_asked()) file_.offer_current_name_next(); }  // File > Record sweeps...
     void stop_recording_Click() { recording_.stop(); }  // File > Stop recording
-    void replay_recording_Click();
+    void replay_recording_Click() { replay_asked(); }  // File > Replay recording...
 
 private:
     void end_program();
+    // File > Replay recording...: the recording asked for, played in the
+    // port's place.
+    void replay_asked();
     void choose_colour(std::int32_t& colour, std::optional<ControlId> swatch);
 
     CommandLine options_;

@@ -48,67 +48,70 @@ struct SampleRow {
 using VariantRow = SampleRow<Cell>;
 using IntRow = SampleRow<std::int16_t>;
 
+// Every member of the state, once, in table order: its type and the name
+// scripts and the state dump use. The record and its visitor are made from
+// this list; each member starts value-initialised (0, unset, empty).
+#define KTR58_STATE_MEMBERS(M) \
+    /* Adapter link */ \
+    M(Variant, Dataport) \
+    M(Variant, Systemport) \
+    M(std::int16_t, inval) \
+    M(Variant, low_nibble) \
+    M(Variant, high_nibble) \
+    M(Variant, sample) \
+    M(std::int16_t, port_word) \
+    /* Acquisition and run control */ \
+    M(Variant, running) \
+    M(std::int16_t, tick_seen) \
+    M(Variant, sweep_len) \
+    M(std::int16_t, length_change) \
+    M(std::int16_t, n) \
+    M(std::int16_t, display_changed) \
+    /* Traces */ \
+    M(Variant, display_a) \
+    M(Variant, display_b) \
+    M(VariantRow, sweep_raw) \
+    M(VariantRow, trace_a) \
+    M(IntRow, trace_b) \
+    M(VariantRow, stored_a) \
+    M(VariantRow, stored_b) \
+    M(Variant, stored_a_n) \
+    M(std::int16_t, stored_b_n) \
+    /* Display geometry and markers. `filter` is the video filter the redraw */ \
+    /* read off its bar (the bar's position / 10). */ \
+    M(Variant, filter) \
+    M(Variant, v_offset) \
+    M(std::int16_t, v_gain) \
+    M(std::int16_t, h_offset) \
+    M(Variant, h_gain) \
+    M(Variant, drag_mode) \
+    M(Variant, line_mode) \
+    M(Variant, marker_mode) \
+    M(Variant, freq_format) \
+    /* Frequency, level and overlay settings */ \
+    M(std::int16_t, band_base) \
+    M(std::int16_t, ref_index) \
+    M(Variant, unit_suffix) \
+    M(Variant, overlay_rgb) \
+    /* Files and window caption */ \
+    M(SetupRecord, setup) \
+    M(Variant, file_path) \
+    M(Variant, last_path) \
+    /* The file dialog's filter of the command that last asked for a name */ \
+    /* ("DATA FILES (*.trc) | *.trc"). */ \
+    M(Variant, file_filter) \
+    M(std::string, caption_base) \
+    M(Variant, ref_line) \
+    M(Variant, spare_setting) \
+    M(Variant, centre_mhz) \
+    M(Variant, span_position) \
+    M(std::int16_t, old_layout_retry) \
+    M(Variant, file_no)
+
 struct InstrumentState {
-    // Adapter link
-    Variant Dataport;
-    Variant Systemport;
-    std::int16_t inval = 0;
-    Variant low_nibble;
-    Variant high_nibble;
-    Variant sample;
-    std::int16_t port_word = 0;
-
-    // Acquisition and run control
-    Variant running;
-    std::int16_t tick_seen = 0;
-    Variant sweep_len;
-    std::int16_t length_change = 0;
-    std::int16_t n = 0;
-    std::int16_t display_changed = 0;
-
-    // Traces
-    Variant display_a;
-    Variant display_b;
-    VariantRow sweep_raw;
-    VariantRow trace_a;
-    IntRow trace_b;
-    VariantRow stored_a;
-    VariantRow stored_b;
-    Variant stored_a_n;
-    std::int16_t stored_b_n = 0;
-
-    // Display geometry and markers. `filter` is the video filter the redraw
-    // read off its bar (the bar's position / 10).
-    Variant filter;
-    Variant v_offset;
-    std::int16_t v_gain = 0;
-    std::int16_t h_offset = 0;
-    Variant h_gain;
-    Variant drag_mode;
-    Variant line_mode;
-    Variant marker_mode;
-    Variant freq_format;
-
-    // Frequency, level and overlay settings
-    std::int16_t band_base = 0;
-    std::int16_t ref_index = 0;
-    Variant unit_suffix;
-    Variant overlay_rgb;
-
-    // Files and window caption
-    SetupRecord setup;
-    Variant file_path;
-    Variant last_path;
-    // The file dialog's filter of the command that last asked for a name
-    // ("DATA FILES (*.trc) | *.trc").
-    Variant file_filter;
-    std::string caption_base;
-    Variant ref_line;
-    Variant spare_setting;
-    Variant centre_mhz;
-    Variant span_position;
-    std::int16_t old_layout_retry = 0;
-    Variant file_no;
+#define KTR58_DECLARE_MEMBER(type, name) type name{};
+    KTR58_STATE_MEMBERS(KTR58_DECLARE_MEMBER)
+#undef KTR58_DECLARE_MEMBER
 };
 
 // The record is large (five rows of 20001 cells): it lives on the heap.
@@ -118,52 +121,9 @@ std::unique_ptr<InstrumentState> make_instrument_state();
 template <class State, class F>
 void visit_state_members(State& s, F&& f)
 {
-    f("Dataport", s.Dataport);
-    f("Systemport", s.Systemport);
-    f("inval", s.inval);
-    f("low_nibble", s.low_nibble);
-    f("high_nibble", s.high_nibble);
-    f("sample", s.sample);
-    f("port_word", s.port_word);
-    f("running", s.running);
-    f("tick_seen", s.tick_seen);
-    f("sweep_len", s.sweep_len);
-    f("length_change", s.length_change);
-    f("n", s.n);
-    f("display_changed", s.display_changed);
-    f("display_a", s.display_a);
-    f("display_b", s.display_b);
-    f("sweep_raw", s.sweep_raw);
-    f("trace_a", s.trace_a);
-    f("trace_b", s.trace_b);
-    f("stored_a", s.stored_a);
-    f("stored_b", s.stored_b);
-    f("stored_a_n", s.stored_a_n);
-    f("stored_b_n", s.stored_b_n);
-    f("filter", s.filter);
-    f("v_offset", s.v_offset);
-    f("v_gain", s.v_gain);
-    f("h_offset", s.h_offset);
-    f("h_gain", s.h_gain);
-    f("drag_mode", s.drag_mode);
-    f("line_mode", s.line_mode);
-    f("marker_mode", s.marker_mode);
-    f("freq_format", s.freq_format);
-    f("band_base", s.band_base);
-    f("ref_index", s.ref_index);
-    f("unit_suffix", s.unit_suffix);
-    f("overlay_rgb", s.overlay_rgb);
-    f("setup", s.setup);
-    f("file_path", s.file_path);
-    f("last_path", s.last_path);
-    f("file_filter", s.file_filter);
-    f("caption_base", s.caption_base);
-    f("ref_line", s.ref_line);
-    f("spare_setting", s.spare_setting);
-    f("centre_mhz", s.centre_mhz);
-    f("span_position", s.span_position);
-    f("old_layout_retry", s.old_layout_retry);
-    f("file_no", s.file_no);
+#define KTR58_VISIT_MEMBER(type, name) f(#name, s.name);
+    KTR58_STATE_MEMBERS(KTR58_VISIT_MEMBER)
+#undef KTR58_VISIT_MEMBER
 }
 
 // The text of a member as scripts compare it: numbers in number_text form,

@@ -15,6 +15,7 @@ printf '#include "adapter/good.h"\n#include "state/good.h"\n' > "$tree/display/g
 printf '#include <QImage>\n#include <QPrinter>\n#include "display/good.h"\n' > "$tree/output/good.cpp"
 printf '#include <QImage>\n#include "output/good.h"\nconst Handler h[] = {{ctl::RUN_BUTTON, E::click, &I::RUN_BUTTON_Click}};\nvoid Instrument::STOP_BUTTON_Click() { pause(); }  // PAUSE\n// Check1_Click() redraws\n' > "$tree/instrument/good.cpp"
 printf '#include <QWidget>\n#include "instrument/good.h"\nvoid MainWindow::closeEvent(QCloseEvent*) {}\n    void RUN_BUTTON_Click();\n' > "$tree/app/good.cpp"
+printf '    void Command30_Click() { display_.press_mode(a, blank); }  // BLANK\n    bool close_requested();\n' > "$tree/instrument/good.h"
 printf '#include "instrument/good.h"\n#include <benchmark/benchmark.h>\n' > "$tree/bench/good.cpp"
 printf '#include "app/main_window.h"\n' > "$tree/script/good.cpp"
 if ! out=$("$check" "$tree"); then
@@ -30,6 +31,7 @@ printf '#include "script/state_dump.h"\n' > "$tree/app/up.cpp"
 printf '#include <QComboBox>\n#include "app/main_window.h"\n' > "$tree/instrument/widgets.cpp"
 printf '// run\nvoid MainWindow::RUN_BUTTON_Click()\n{\n}\nvoid MainWindow::Picture1_MouseDown(int b)\n' > "$tree/app/handlers.cpp"
 printf 'void Instrument::open_traces_Click()\n{\n    STOP_BUTTON_Click();\n    panel_.click(ctl::Command3);\n    Combo2_Change(); }\n' > "$tree/instrument/borrow.cpp"
+printf '    void Command18_Click() { Command30_Click(); }\n' > "$tree/instrument/borrow.h"
 printf '#include "../tests/core/wired_form.h"\n' > "$tree/bench/copy.cpp"
 printf '#include "fake_form.h"\n' > "$tree/fuzz/copy.cpp"
 out=$("$check" "$tree")
@@ -38,8 +40,8 @@ status=$?
 for expected in "state/up.h:1:" "display/window.cpp:2:" "display/widget.cpp:1:" "adapter/qt.cpp:1:" \
                 "output/dialog.cpp:1:" "output/dialog.cpp:2:" "app/up.cpp:1:" "instrument/widgets.cpp:1:" \
                 "instrument/widgets.cpp:2:" "app/handlers.cpp:2:" "app/handlers.cpp:5:" "bench/copy.cpp:1:" \
-                "fuzz/copy.cpp:1:" "instrument/borrow.cpp:3:" "instrument/borrow.cpp:5:"; do
+                "fuzz/copy.cpp:1:" "instrument/borrow.cpp:3:" "instrument/borrow.cpp:5:" "instrument/borrow.h:1:"; do
     grep -q "^$expected" <<<"$out" || { echo "not reported: $expected"; echo "$out"; exit 1; }
 done
-[ "$(grep -c . <<<"$out")" -eq 15 ] || { echo "more reported than is wrong:"; echo "$out"; exit 1; }
+[ "$(grep -c . <<<"$out")" -eq 16 ] || { echo "more reported than is wrong:"; echo "$out"; exit 1; }
 echo "ok"
