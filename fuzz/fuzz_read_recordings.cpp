@@ -116,9 +116,10 @@ bool as_captured(std::span<const std::uint8_t> s)
     return s.back() == 0 || s.size() == ktr::longest_recorded_sweep;
 }
 
-constexpr std::size_t longest_replayed_byte_by_byte = 16384;
-constexpr std::size_t longest_captured_replay = 4096;
+constexpr std::size_t longest_replayed_byte_by_byte = 4096;
+constexpr std::size_t longest_captured_replay = 2048;
 constexpr std::size_t widest_annotated = 2048;
+constexpr std::size_t largest_annotated_file = 2048;
 
 // The replay's bytes, each taken as soon as it is ready (the replay's own
 // clock), and the sweeps the capture cuts from them.
@@ -221,12 +222,13 @@ void read_one(const Bytes& bytes)
         fail("the file and its bytes read otherwise");
     if (!read->damage.empty() && ktr::recording_damage_text("fuzz.ktrec", *read).empty()) fail("damage untold");
 
-    // The waterfall verb's picture, folded to a few rows; with its axes when
-    // it is narrow enough (the axes of a 20000-column picture are those of
-    // a narrower one, and its 8 MB cost page faults that would hold the
-    // fuzzer to a crawl).
+    // The waterfall verb's picture, folded to a few rows; with its axes
+    // for the smaller files only: the axes' texts in a font are the dearest
+    // part of an input by far, they draw the same for a small recording as
+    // for a large one, and a 20000-column picture's 8 MB would hold the
+    // fuzzer to a crawl in page faults.
     std::string problem;
-    const bool annotate = read->sweeps.longest() <= widest_annotated;
+    const bool annotate = read->sweeps.longest() <= widest_annotated && bytes.size() <= largest_annotated_file;
     const auto picture = ktr::recording_waterfall(read->sweeps, 8, annotate, problem);
     if (!picture || picture->isNull()) fail("no waterfall of a recording read");
     replay(std::move(read->sweeps), read->header.sweep_len);
