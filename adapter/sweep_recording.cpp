@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "state/byte_io.h"
+#include "state/read_only_file.h"
 #include "state/file_size_limit.h"
 
 namespace ktr {
@@ -157,51 +158,16 @@ private:
     std::size_t at_ = 0;
 };
 
-// A file read through a buffer of its own, never past `limit` bytes (its
-// size when opened: a recording still being written is read as far as it
-// was). A read error ends the file there; error() tells it.
+// A recording's file, read a piece at a time (a recording still being
+// written is read as far as it was when opened). A read error ends the file
+// there; the file's error() tells it.
 class FileInput : public RecordingInput {
 public:
-    FileInput(int fd, std::uint64_t limit) : fd_(fd), left_(limit) {}
-    std::size_t read(std::uint8_t* to, std::size_t n) override
-    {
-        std::size_t got = 0;
-        while (got < n) {
-            if (at_ == filled_ && !refill()) break;
-            const std::size_t k = std::min(n - got, filled_ - at_);
-            std::copy_n(buffer_.data() + at_, k, to + got);
-            at_ += k;
-            got += k;
-        }
-        return got;
-    }
-    int error() const { return error_; }
-    bool read_any() const { return read_any_; }
+    explicit FileInput(ReadOnlyFile& file) : file_(file) {}
+    std::size_t read(std::uint8_t* to, std::size_t n) override { return file_.read(to, n); }
 
 private:
-    bool refill()
-    {
-        at_ = filled_ = 0;
-        while (left_ > 0) {
-            const ssize_t n = ::read(fd_, buffer_.data(), static_cast<std::size_t>(std::min<std::uint64_t>(buffer_.size(), left_)));
-            if (n < 0 && errno == EINTR) continue;
-            if (n < 0) error_ = errno;
-            if (n <= 0) break;
-            filled_ = static_cast<std::size_t>(n);
-            left_ -= filled_;
-            read_any_ = true;
-            return true;
-        }
-        left_ = 0;
-        return false;
-    }
-    int fd_;
-    std::uint64_t left_;
-    std::array<std::uint8_t, 65536> buffer_;
-    std::size_t at_ = 0;
-    std::size_t filled_ = 0;
-    int error_ = 0;
-    bool read_any_ = false;
+    ReadOnlyFile& file_;
 };
 
 std::uint32_t u32_at(const std::uint8_t* p)
@@ -314,36 +280,30 @@ std::optional<Recording> read_recording(const std::string& path, std::string& er
     };
     // Only a regular file is read, without waiting on a device or a pipe,
     // and never more than any recording holds.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
+    ReadOnlyFile file(path);
+    if (file.open_error() != 0) {
         error = "cannot open the recording ";
         error += path;
         error += ": ";
-        error += system_error(errno);
+        error += system_error(file.open_error());
         return std::nullopt;
     }
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) ||
-        static_cast<std::uint64_t>(info.st_size) > largest_recording) {
-        ::close(fd);
-        return refused(S_ISREG(info.st_mode) ? "it is larger than any recording." : "it is not a file.");
-    }
-    FileInput in(fd, static_cast<std::uint64_t>(info.st_size));
+    if (!file.is_regular() || file.size() > largest_recording)
+        return refused(file.is_regular() ? "it is larger than any recording." : "it is not a file.");
+    FileInput in(file);
     std::optional<Recording> recording;
     std::string why;
     try {
         recording = parse_from(in, why);
     } catch (const std::bad_alloc&) {
-        ::close(fd);
         return refused("there is not enough memory to hold its sweeps.");
     }
-    ::close(fd);
     // A file that shrank or failed while read is taken as far as it went.
-    if (!in.read_any() && in.error() != 0) {
+    if (!file.read_any() && file.error() != 0) {
         error = "cannot read the recording ";
         error += path;
         error += ": ";
-        error += system_error(in.error());
+        error += system_error(file.error());
         return std::nullopt;
     }
     if (recording && recording->sweeps.empty()) {
@@ -362,17 +322,10 @@ std::optional<Recording> read_recording(const std::string& path, std::string& er
 
 bool begins_as_recording(const std::string& path)
 {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return false;
-    struct stat info {};
+    ReadOnlyFile file(path);
+    if (!file.is_regular()) return false;
     std::array<std::uint8_t, header_magic.size()> magic{};
-    bool is = false;
-    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
-        FileInput in(fd, magic.size());
-        is = in.read(magic.data(), magic.size()) == magic.size() && begins_like(header_magic, magic.data(), magic.size());
-    }
-    ::close(fd);
-    return is;
+    return file.read(magic.data(), magic.size()) == magic.size() && begins_like(header_magic, magic.data(), magic.size());
 }
 
 std::string recording_damage_text(const std::string& path, const Recording& recording)

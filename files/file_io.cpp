@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "state/file_size_limit.h"
+#include "state/read_only_file.h"
 
 namespace ktr {
 namespace {
@@ -125,34 +126,21 @@ bool save_file(const std::string& path, const std::vector<std::uint8_t>& bytes, 
 std::optional<std::vector<std::uint8_t>> read_file(const std::string& path, std::string& error, std::size_t limit)
 {
     error.clear();
-    // O_NONBLOCK: a fifo without a writer must not hold the window.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        const int e = errno;
+    ReadOnlyFile file(path);
+    if (const int e = file.open_error(); e != 0) {
         error = "Cannot open " + path + ": " + (e == ENOENT ? std::string("no such file") : reason(e)) + ".";
         return std::nullopt;
     }
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd);
-        error = "Cannot open " + path + ": " + (S_ISDIR(info.st_mode) ? "it is a folder" : "it is not a file") + ".";
+    if (!file.is_regular()) {
+        error = "Cannot open " + path + ": " + (file.is_folder() ? "it is a folder" : "it is not a file") + ".";
         return std::nullopt;
     }
-    std::vector<std::uint8_t> bytes(std::min<std::size_t>(limit, static_cast<std::size_t>(info.st_size)));
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            const int e = errno;
-            ::close(fd);
-            error = "Cannot read " + path + ": " + reason(e) + ".";
-            return std::nullopt;
-        }
-        if (n == 0) break;
-        done += static_cast<std::size_t>(n);
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(std::min<std::uint64_t>(limit, file.size())));
+    const std::size_t done = file.read(bytes.data(), bytes.size());
+    if (file.error() != 0) {
+        error = "Cannot read " + path + ": " + reason(file.error()) + ".";
+        return std::nullopt;
     }
-    ::close(fd);
     bytes.resize(done);
     return bytes;
 }
