@@ -88,6 +88,8 @@ public:
     void post(std::function<void()> work) override { posted.push_back(std::move(work)); }
     // The clock's date, unless `date` holds a fixed one.
     double date_now() const override { return date ? *date : Host::date_now(); }
+    // The recording status as the window would show it: kept, tips and all.
+    void show_recording_status(const RecordingStatus& status) override { recording_status = status; }
     // Runs the work put off so far, and what that puts off in turn.
     void run_posted()
     {
@@ -103,6 +105,7 @@ public:
     int display_changes = 0;
     std::optional<double> date;
     std::vector<std::function<void()>> posted;
+    RecordingStatus recording_status;
 };
 
 }  // namespace ktr

@@ -6,8 +6,12 @@
 #pragma once
 
 #include <QColor>
+#include <QDir>
 #include <QImage>
+#include <QTemporaryDir>
 
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <vector>
 #include <string>
@@ -15,7 +19,9 @@
 
 #include <gtest/gtest.h>
 
+#include "adapter/analyzer_model.h"
 #include "adapter/port_factory.h"
+#include "adapter/simulated_adapter.h"
 #include "instrument/headless_instrument.h"
 
 namespace ktr::test {
@@ -82,6 +88,80 @@ private:
 public:
     HeadlessHost& host;
     Dialogs& dialogs;
+};
+
+// Ticks of the run loop of `h`, as Timer1 gives them while it runs, until
+// `done` holds (true), the tick stops or `ticks` have come (false). Work
+// put off runs after each, as it does once a handler has returned.
+template <class Done>
+bool tick_until(HeadlessInstrument& h, Done done, int ticks = 5000)
+{
+    h.host().run_posted();
+    for (int n = 0; n < ticks && !done(); ++n) {
+        if (!h.host().tick_running) break;
+        h.instrument().Timer1_Timer();
+        h.host().run_posted();
+    }
+    return done();
+}
+
+// An instrument started as the program starts (the defaults file read, the
+// port tested) in a working folder of its own, so that no file of another
+// run is read and what it writes goes there; dialogs are answered from a
+// queue (as cancelled when nothing is queued). The simulated analyzer sits
+// on LPT1.
+class StartedProgram : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(folder_.isValid());
+        previous_ = QDir::currentPath();
+        QDir::setCurrent(folder_.path());
+        auto port = std::make_unique<SimulatedAdapter>(make_source(), lpt1_base);
+        headless_ = std::make_unique<HeadlessInstrument>(std::move(port), StartUp::program);
+    }
+    void TearDown() override
+    {
+        headless_.reset();
+        QDir::setCurrent(previous_);
+    }
+
+    // Where the simulated adapter's bytes come from: the analyzer, unless a
+    // test gives another.
+    virtual std::unique_ptr<ByteSource> make_source() { return std::make_unique<AnalyzerModel>(AnalyzerSettings{}); }
+
+    HeadlessInstrument& headless() { return *headless_; }
+    Instrument& instrument() { return headless_->instrument(); }
+    Panel& panel() { return instrument().panel(); }
+    InstrumentState& s() { return instrument().state(); }
+    HeadlessHost& host() { return headless_->host(); }
+    Dialogs& dialogs() { return headless_->dialogs(); }
+    void answer(DialogKind kind, const QString& value) { dialogs().queue_answer(kind, value); }
+    // The messages shown so far with this title.
+    std::vector<const DialogRecord*> messages_titled(const char* title) const
+    {
+        std::vector<const DialogRecord*> found;
+        for (const auto& d : headless_->dialogs().history())
+            if (d.kind == DialogKind::message && d.title == QLatin1String(title)) found.push_back(&d);
+        return found;
+    }
+    template <class Done>
+    bool tick_until(Done done, int ticks = 5000)
+    {
+        return test::tick_until(*headless_, done, ticks);
+    }
+    // A name in the test's working folder.
+    QString path(const char* name) const { return QDir(folder_.path()).absoluteFilePath(QString::fromLatin1(name)); }
+    static std::vector<char> bytes_of(const QString& file)
+    {
+        std::ifstream in(file.toStdString(), std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), {}};
+    }
+
+private:
+    QTemporaryDir folder_;
+    QString previous_;
+    std::unique_ptr<HeadlessInstrument> headless_;
 };
 
 // Watches the redraws of the display from the moment it is made. A redraw

@@ -1,73 +1,32 @@
-// Sweep recording and replay through the window: a live run recorded and
-// replayed into MAX HOLD ends with the memories of the live run; a damaged
-// recording replays the whole sweeps before the damage and says so; a
-// recording that cannot be written, at its start or when the disk fills up,
-// says so once and changes nothing else.
-
-#include <signal.h>
-#include <sys/resource.h>
+// Sweep recording through the window: where its menu items sit in the File
+// menu and how the status beside the menus shows a recording. What the
+// recording and the replay do is the instrument's, tested on it without a
+// window (tests/instrument/test_recording_desk.cpp).
 
 #include <QAbstractButton>
 #include <QAction>
-#include <QFile>
 #include <QMenu>
 
-#include <fstream>
-#include <iterator>
-
-#include "adapter/port_factory.h"
-#include "adapter/sweep_recording.h"
 #include "app/dialog_service.h"
 #include "window_fixture.h"
-#include "../core/file_size_limit.h"
 
 namespace {
 
 using ktr::DialogKind;
 
-void click_in(ktr::MainWindow& window, const char* name)
-{
-    QObject* c = ktr::find_control(window, QString::fromLatin1(name));
-    if (auto* b = qobject_cast<QAbstractButton*>(c)) b->click();
-    else if (auto* a = qobject_cast<QAction*>(c)) a->trigger();
-    else FAIL() << name;
-}
-
-bool running(const ktr::MainWindow& window) { return window.state().running.number() != 0; }
-
-// A sweep as the reader takes it: 498 samples and the closing 0.
-std::vector<std::uint8_t> sweep(std::uint8_t level)
-{
-    std::vector<std::uint8_t> b(498, level);
-    b.push_back(0);
-    return b;
-}
-
-void write_bytes(const QString& path, const std::vector<std::uint8_t>& bytes)
-{
-    std::ofstream(path.toStdString(), std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
-
-std::vector<std::uint8_t> read_bytes(const QString& path)
-{
-    std::ifstream in(path.toStdString(), std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
 class Recording : public StartedWindow {
 protected:
     bool script_dialogs() const override { return true; }
-    void click(const char* name) { click_in(window(), name); }
+    // Clicks a button or chooses a menu item, as the user would.
+    void click(const char* name)
+    {
+        QObject* c = control(name);
+        if (auto* b = qobject_cast<QAbstractButton*>(c)) b->click();
+        else if (auto* a = qobject_cast<QAction*>(c)) a->trigger();
+        else FAIL() << name;
+    }
     void answer(DialogKind kind, const QString& value) { window().common_dialog().queue_answer(kind, value); }
     QString path(const char* name) { return QDir::current().absoluteFilePath(QString::fromLatin1(name)); }
-    std::vector<const ktr::DialogRecord*> messages_titled(const char* title)
-    {
-        std::vector<const ktr::DialogRecord*> found;
-        for (const auto& d : window().common_dialog().history())
-            if (d.kind == DialogKind::message && d.title == QLatin1String(title)) found.push_back(&d);
-        return found;
-    }
     QString status() { return property("record_status", "caption"); }
 };
 
@@ -89,209 +48,26 @@ TEST_F(Recording, TheItemsComeAfterEveryItemTheFileMenuHad)
     EXPECT_EQ(property("record_status", "visible"), "0") << "nothing recorded or replayed yet";
 }
 
-// The first cell where two rows differ, or -1.
-int first_difference(const ktr::VariantRow& a, const ktr::VariantRow& b)
+// The recording status beside the menus shows the line the instrument
+// holds, with the file it goes to in the tooltip, while recording and after.
+TEST_F(Recording, TheStatusBesideTheMenusShowsTheRecordingWithItsFileInTheTooltip)
 {
-    for (int i = 0; i <= ktr::VariantRow::last_index; ++i)
-        if (!(a[i] == b[i])) return i;
-    return -1;
-}
-
-TEST_F(Recording, AReplayIntoMaxHoldEndsWithTheMemoriesAndTheWaterfallOfTheLiveRun)
-{
-    click("show_waterfall");
-    click("Command29");  // trace A MAX HOLD
-    click("Command23");  // trace B CLEAR-WRITE
     answer(DialogKind::file, path("live.ktrec"));
     click("record_sweeps");
     EXPECT_EQ(property("record_sweeps", "enabled"), "0");
     EXPECT_EQ(property("stop_recording", "enabled"), "-1");
     EXPECT_EQ(property("record_status", "visible"), "-1");
     EXPECT_TRUE(status().contains(QStringLiteral("Recording: 0 sweeps"))) << status().toStdString();
-    click("RUN_BUTTON");
-    ASSERT_TRUE(process_until(20000, [&] { return window().sweeps_captured() >= 12; }));
-    click("STOP_BUTTON");
+    EXPECT_TRUE(property("record_status", "tooltip").contains(QStringLiteral("Recording every sweep into ") +
+                                                              path("live.ktrec")))
+        << property("record_status", "tooltip").toStdString();
     click("stop_recording");
-    const std::uint64_t live_sweeps = window().sweeps_captured();
-    EXPECT_TRUE(status().contains(QStringLiteral("Recorded: %1 sweeps").arg(live_sweeps))) << status().toStdString();
     EXPECT_EQ(property("record_sweeps", "enabled"), "-1");
     EXPECT_EQ(property("stop_recording", "enabled"), "0");
-    const auto& live = window().state();
-
-    // The program started again with --replay=live.ktrec, as run_program does it.
-    ktr::CommandLine options;
-    options.access = ktr::PortAccess::simulated;
-    options.simulation.replay_path = path("live.ktrec").toStdString();
-    std::string error;
-    auto recording = ktr::read_recording(options.simulation.replay_path, error);
-    ASSERT_TRUE(recording) << error;
-    EXPECT_EQ(recording->sweeps.size(), live_sweeps);
-    EXPECT_TRUE(recording->damage.empty()) << recording->damage;
-    auto port = ktr::make_port(options, error);
-    ASSERT_TRUE(port) << error;
-    ktr::MainWindow replay(options, std::move(port));
-    replay.common_dialog().use_script_answers();
-    replay.Form_Load();
-    replay.start_replay(std::move(*recording), options.simulation.replay_path);
-    EXPECT_EQ(replay.form().text(ktr::ctl::Label15), "LDX-40 Detected");
-    EXPECT_TRUE(replay.form().text(ktr::ctl::record_status).find("Replay: 0 of") != std::string::npos);
-
-    click_in(replay, "show_waterfall");
-    click_in(replay, "Command29");
-    click_in(replay, "Command23");
-    click_in(replay, "RUN_BUTTON");
-    ASSERT_TRUE(process_until(60000, [&] { return !running(replay); })) << replay.sweeps_captured();
-    // The end of the replay is a finished byte stream: the adapter stops answering.
-    EXPECT_NE(replay.form().text(ktr::ctl::Label15).find("stopped answering"), std::string::npos);
-    EXPECT_EQ(replay.sweeps_captured(), live_sweeps);
-    const std::string done = "Replay done: " + std::to_string(live_sweeps) + " sweeps";
-    EXPECT_NE(replay.form().text(ktr::ctl::record_status).find(done), std::string::npos)
-        << replay.form().text(ktr::ctl::record_status);
-
-    const auto& played = replay.state();
-    ASSERT_GT(live.stored_a[100].number(), 0) << "the live run held something to compare";
-    EXPECT_EQ(first_difference(played.stored_a, live.stored_a), -1) << "trace A's MAX HOLD memory";
-    EXPECT_EQ(first_difference(played.stored_b, live.stored_b), -1) << "trace B's last sweep";
-    EXPECT_EQ(played.stored_a_n, live.stored_a_n);
-    EXPECT_EQ(played.stored_b_n, live.stored_b_n);
-    EXPECT_EQ(played.sweep_len, live.sweep_len);
-    EXPECT_EQ(first_difference(played.sweep_raw, live.sweep_raw), -1);
-    // The replay filled the waterfall as the live sweeps did, row for row.
-    EXPECT_EQ(replay.instrument().waterfall().rows_filled(), static_cast<int>(live_sweeps));
-    EXPECT_TRUE(replay.instrument().waterfall().picture() == window().instrument().waterfall().picture());
-}
-
-TEST_F(Recording, ADamagedRecordingReplaysTheWholeSweepsBeforeTheDamageAndSaysSo)
-{
-    std::vector<std::uint8_t> file = ktr::recording_header_bytes({0, 0});
-    std::vector<std::size_t> starts;
-    for (int k = 0; k < 5; ++k) {
-        starts.push_back(file.size());
-        const auto bytes = sweep(static_cast<std::uint8_t>(40 + 20 * k));
-        const auto record = ktr::sweep_record_bytes(static_cast<std::uint64_t>(k) * 30'000, bytes.data(), bytes.size());
-        file.insert(file.end(), record.begin(), record.end());
-    }
-    auto cut = file;
-    cut.resize(starts[3] + 16 + 200);  // in the middle of the fourth sweep
-    auto wrong_sum = file;
-    wrong_sum[starts[2] + 16 + 100] ^= 0x01;  // a sample of the third sweep
-    write_bytes(path("cut.ktrec"), cut);
-    write_bytes(path("wrong_sum.ktrec"), wrong_sum);
-
-    const struct {
-        const char* name;
-        std::uint64_t kept;
-        const char* damage;
-    } cases[] = {{"cut.ktrec", 3, "the last record is cut off"}, {"wrong_sum.ktrec", 2, "checksum does not match"}};
-    // One after the other in the same window: each replay takes the port of the one before.
-    for (const auto& c : cases) {
-        const auto told = messages_titled("Replay recording").size();
-        answer(DialogKind::file, path(c.name));
-        answer(DialogKind::message, QStringLiteral("ok"));
-        click("replay_recording");
-        const auto messages = messages_titled("Replay recording");
-        ASSERT_EQ(messages.size(), told + 1) << c.name;
-        const QString& text = messages.back()->text;
-        EXPECT_TRUE(text.contains(path(c.name) + QStringLiteral(" is damaged at byte"))) << text.toStdString();
-        EXPECT_TRUE(text.contains(QString::fromLatin1(c.damage))) << text.toStdString();
-        EXPECT_TRUE(text.contains(QStringLiteral("%1 whole sweeps").arg(c.kept))) << text.toStdString();
-        EXPECT_EQ(property("Label15", "caption"), QStringLiteral("LDX-40 Detected"));
-        EXPECT_EQ(property("RUN_BUTTON", "enabled"), "-1");
-
-        const auto before = window().sweeps_captured();
-        click("RUN_BUTTON");
-        ASSERT_TRUE(process_until(30000, [&] { return !running(window()); })) << c.name;
-        EXPECT_EQ(window().sweeps_captured() - before, c.kept) << c.name;
-        EXPECT_TRUE(status().contains(QStringLiteral("Replay ended (damaged): %1 sweeps").arg(c.kept)))
-            << status().toStdString();
-        EXPECT_TRUE(property("record_status", "tooltip").contains(QString::fromLatin1(c.damage)));
-        EXPECT_EQ(messages_titled("Replay recording").size(), told + 1) << "told once";
-    }
-}
-
-TEST_F(Recording, AFileThatIsNoRecordingIsRefusedAndTheAdapterStays)
-{
-    write_bytes(path("picture.ktrec"), {'B', 'M', 1, 2, 3});
-    answer(DialogKind::file, path("picture.ktrec"));
-    answer(DialogKind::message, QStringLiteral("ok"));
-    click("replay_recording");
-    const auto messages = messages_titled("Replay recording");
-    ASSERT_EQ(messages.size(), 1u);
-    EXPECT_TRUE(messages[0]->text.contains(QStringLiteral("it is not a sweep recording"))) << messages[0]->text.toStdString();
-    EXPECT_EQ(property("record_status", "visible"), "0");
-    // The analyzer still sweeps on the port.
-    click("RUN_BUTTON");
-    EXPECT_TRUE(process_until(10000, [&] { return window().sweeps_captured() >= 3; }));
-    click("STOP_BUTTON");
-}
-
-TEST_F(Recording, APathThatCannotBeWrittenGivesAMessageAndRecordsNothing)
-{
-    const QString where = path("no/such/folder/sweeps.ktrec");
-    answer(DialogKind::file, where);
-    answer(DialogKind::message, QStringLiteral("ok"));
-    const std::string caption = window().form().caption();
-    const std::string display_file = window().state().file_path.to_text();
-    click("record_sweeps");
-    const auto messages = messages_titled("Record sweeps");
-    ASSERT_EQ(messages.size(), 1u);
-    EXPECT_TRUE(messages[0]->text.contains(QStringLiteral("Cannot record into ") + where)) << messages[0]->text.toStdString();
-    EXPECT_EQ(property("record_sweeps", "enabled"), "-1");
-    EXPECT_EQ(property("stop_recording", "enabled"), "0");
-    EXPECT_EQ(property("record_status", "visible"), "0");
-    EXPECT_EQ(window().form().caption(), caption);
-    EXPECT_EQ(window().state().file_path.to_text(), display_file);
-    EXPECT_EQ(window().common_dialog().file_name().toStdString(), display_file)
-        << "the next file dialog offers the display's file, not the recording";
-
-    click("RUN_BUTTON");
-    ASSERT_TRUE(process_until(10000, [&] { return window().sweeps_captured() >= 2; }));
-    click("STOP_BUTTON");
-    EXPECT_FALSE(QFile::exists(where));
-    EXPECT_EQ(messages_titled("Record sweeps").size(), 1u);
-}
-
-// The analyzer unpaced: every sweep is whole (499 bytes) however late the
-// test comes for it, so the sweeps that fit under a size limit are known.
-class UnpacedRecording : public Recording {
-protected:
-    std::unique_ptr<ktr::ByteSource> make_source() override
-    {
-        ktr::AnalyzerSettings unpaced;
-        unpaced.sweep_rate = 0;
-        return std::make_unique<ktr::AnalyzerModel>(unpaced);
-    }
-};
-
-TEST_F(UnpacedRecording, ADiskThatFillsUpStopsTheRecordingWithOneMessageAndKeepsWhatWasWritten)
-{
-    answer(DialogKind::file, path("full.ktrec"));
-    click("record_sweeps");
-    answer(DialogKind::message, QStringLiteral("ok"));
-    {
-        // Room for the header and two sweeps of 499 bytes, and a piece of a third.
-        const FileSizeLimit limit(ktr::recording_header_size + 2 * (ktr::record_overhead + 499) + 100);
-        click("RUN_BUTTON");
-        EXPECT_TRUE(process_until(20000, [&] { return !messages_titled("Record sweeps").empty(); }));
-    }
-    const auto sweeps = window().sweeps_captured();
-    EXPECT_TRUE(process_until(10000, [&] { return window().sweeps_captured() >= sweeps + 3; }))
-        << "acquisition goes on";
-    click("STOP_BUTTON");
-    const auto messages = messages_titled("Record sweeps");
-    ASSERT_EQ(messages.size(), 1u) << "said once";
-    EXPECT_TRUE(messages[0]->text.contains(QStringLiteral("stopped"))) << messages[0]->text.toStdString();
-    EXPECT_TRUE(messages[0]->text.contains(QStringLiteral("The 2 sweeps recorded before are kept")))
-        << messages[0]->text.toStdString();
-    EXPECT_EQ(property("record_sweeps", "enabled"), "-1");
-    EXPECT_EQ(property("stop_recording", "enabled"), "0");
-    EXPECT_TRUE(status().contains(QStringLiteral("Recording failed: 2 sweeps"))) << status().toStdString();
-
-    std::string error;
-    const auto kept = ktr::parse_recording(read_bytes(path("full.ktrec")), error);
-    ASSERT_TRUE(kept) << error;
-    EXPECT_EQ(kept->sweeps.size(), 2u);
-    EXPECT_TRUE(kept->damage.empty()) << kept->damage;
+    EXPECT_EQ(property("record_status", "visible"), "-1");
+    EXPECT_TRUE(status().contains(QStringLiteral("Recorded: 0 sweeps"))) << status().toStdString();
+    EXPECT_TRUE(property("record_status", "tooltip").contains(QStringLiteral("recorded into ") + path("live.ktrec")))
+        << property("record_status", "tooltip").toStdString();
 }
 
 }  // namespace
