@@ -70,8 +70,8 @@ public:
     QObject* control(ControlId id) const { return binding_.control(id); }
     CommonDialog& common_dialog() { return common_dialog_; }
     DisplaySurface& display() { return *Picture1_; }
-    const QImage& background_store() const { return instrument_->background_store(); }
-    const QImage& graticule_store() const { return instrument_->graticule_store(); }
+    const QImage& background_store() const { return instrument_->display().background(); }
+    const QImage& graticule_store() const { return instrument_->display().graticule(); }
     std::uint64_t sweeps_captured() const { return instrument_->sweeps_captured(); }
     bool open_trace_file_named(const QString& name, std::string& problem)
     {

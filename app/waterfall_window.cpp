@@ -75,7 +75,7 @@ void WaterfallView::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     const QRect pane = pane_rect();
-    instrument_.resize_waterfall(pane.width(), pane.height());
+    instrument_.waterfall_feed().resize(pane.width(), pane.height());
 }
 
 void WaterfallView::mousePressEvent(QMouseEvent* event)
@@ -109,15 +109,15 @@ void WaterfallView::paintEvent(QPaintEvent* event)
     QPainter p(this);
     p.fillRect(event->rect(), palette().window());
     const QRect pane = pane_rect();
-    const WaterfallPane& w = instrument_.waterfall();
+    const WaterfallPane& w = instrument_.waterfall_feed().pane();
     p.fillRect(pane, Qt::black);
     if (w.width() > 0) w.paint(p, pane.topLeft());
     p.setPen(palette().windowText().color());
     p.drawRect(pane.adjusted(-1, -1, 0, 0));
 
     // Time down the left: how long before now each row's sweep came.
-    const SweepHistory& history = instrument_.waterfall_history();
-    const double now = instrument_.waterfall_now();
+    const SweepHistory& history = instrument_.waterfall_feed().history();
+    const double now = instrument_.waterfall_feed().now();
     const int rows = std::min({history.size(), w.rows_filled(), pane.height()});
     const QFontMetrics fm = fontMetrics();
     const int spacing = fm.height() * 3;

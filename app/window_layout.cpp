@@ -242,7 +242,7 @@ QWidget* MainWindow::build_client_area()
 void MainWindow::build_display(QWidget* client)
 {
     Picture1_ =
-        place(binding_, new DisplaySurface(instrument_->canvas(), client), ctl::Picture1, twips(120, 60, 5010, 4035));
+        place(binding_, new DisplaySurface(instrument_->display().canvas(), client), ctl::Picture1, twips(120, 60, 5010, 4035));
     auto* Frame12 = frame(binding_, Picture1_, ctl::Frame12, QString(), twips(840, 840, 3135, 2595));
     Frame12->setAutoFillBackground(true);
     {

@@ -173,10 +173,10 @@ std::vector<std::string> differences(ktr::Instrument& a, ktr::Instrument& b)
             found.emplace_back(c.name);
     }
     if (p.caption() != q.caption()) found.emplace_back("caption");
-    const ktr::UserScale& s = a.canvas().scale();
-    const ktr::UserScale& t = b.canvas().scale();
-    if (a.canvas().image() != b.canvas().image() || s.x1 != t.x1 || s.y1 != t.y1 || s.x2 != t.x2 ||
-        s.y2 != t.y2 || a.canvas().text_rgb() != b.canvas().text_rgb())
+    const ktr::UserScale& s = a.display().canvas().scale();
+    const ktr::UserScale& t = b.display().canvas().scale();
+    if (a.display().canvas().image() != b.display().canvas().image() || s.x1 != t.x1 || s.y1 != t.y1 || s.x2 != t.x2 ||
+        s.y2 != t.y2 || a.display().canvas().text_rgb() != b.display().canvas().text_rgb())
         found.emplace_back("the display");
     return found;
 }

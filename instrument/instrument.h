@@ -78,12 +78,9 @@ public:
     Dialogs& dialogs() { return dialogs_; }
     const CommandLine& options() const { return options_; }
     const PortIo& port() const { return acquisition_.port(); }
-    DisplayCanvas& canvas() { return display_.canvas(); }
-    const DisplayCanvas& canvas() const { return display_.canvas(); }
-    // The hidden picture stores: the background of every redraw and the
-    // clean graticule.
-    const QImage& background_store() const { return display_.background(); }
-    const QImage& graticule_store() const { return display_.graticule(); }
+    // The display: its canvas, the picture stores, its redraw.
+    DisplayView& display() { return display_; }
+    const DisplayView& display() const { return display_; }
     // Sweeps captured since start (scripts wait on it).
     std::uint64_t sweeps_captured() const { return acquisition_.sweeps_captured(); }
     // Exit or the close box has ended the program.
@@ -119,19 +116,14 @@ public:
     void Picture1_MouseMove(int /*button*/, int /*shift*/, double x, double y) { display_.mouse_move(x, y); }
     void Picture1_MouseUp(int /*button*/, int /*shift*/, double /*x*/, double /*y*/) { display_.mouse_up(); }
 
-    // The waterfall (its feed, waterfall_feed.h): the pane as it is to be
-    // shown, the sweeps it was drawn from (newest first), the pane's size
-    // (the window's), a click on its row `row` from the top, and the level a
-    // byte value reads as in the display's unit.
-    const WaterfallPane& waterfall() const { return waterfall_.pane(); }
-    const SweepHistory& waterfall_history() const { return waterfall_.history(); }
-    void resize_waterfall(int width, int height) { waterfall_.resize(width, height); }
+    // The waterfall's feed (waterfall_feed.h): its pane, the sweeps it was
+    // drawn from, its size (the window's) and the row picked; a click on
+    // its row `row` from the top, and the level a byte value reads as in
+    // the display's unit (with the readings of the display's last redraw).
+    WaterfallFeed& waterfall_feed() { return waterfall_; }
+    const WaterfallFeed& waterfall_feed() const { return waterfall_; }
     void waterfall_MouseDown(int row) { if (waterfall_.pick(row)) display_.redraw(); }  // a row picked shows on the display
     double waterfall_level(int byte_value) const { return waterfall_.level(byte_value, display_.last_readings()); }
-    // Now, on the clock of the sweeps' capture times (seconds).
-    static double waterfall_now() { return WaterfallFeed::now(); }
-    // The row picked while paused, if any (0 the newest).
-    std::optional<int> picked_sweep() const { return waterfall_.picked(); }
     void show_waterfall_Click() { waterfall_.toggle_window(); }  // Overlays > Waterfall
     void waterfall_low_Change() { waterfall_.redraw(); }         // the colour map's low bound
     void waterfall_high_Change() { waterfall_.redraw(); }        // the colour map's high bound

@@ -390,7 +390,7 @@ std::optional<QString> ScriptRunner::read_value(const QString& name)
         const int column = to_int(at[0].trimmed()).value_or(-1);
         const int row = to_int(at[1].trimmed()).value_or(-1);
         const QImage picture =
-            waterfall_pixel ? window_.instrument().waterfall().picture() : window_.display().image();
+            waterfall_pixel ? window_.instrument().waterfall_feed().pane().picture() : window_.display().image();
         if (!picture.valid(column, row)) return std::nullopt;
         return QString::number(rgb_from_colour(picture.pixelColor(column, row)));
     }
@@ -428,7 +428,7 @@ ScriptRunner::Outcome ScriptRunner::grab(const QString& path, GrabWhat what)
     const bool bmp = path.endsWith(QLatin1String(".bmp"), Qt::CaseInsensitive);
     // A BMP is written uncompressed, 24 bits a pixel.
     const QImage shown = what == GrabWhat::window      ? window_.window_image()
-                         : what == GrabWhat::waterfall ? window_.instrument().waterfall().picture()
+                         : what == GrabWhat::waterfall ? window_.instrument().waterfall_feed().pane().picture()
                          : what == GrabWhat::waterfall_window
                              ? window_.waterfall_window()->grab().toImage()
                              : window_.display().image();

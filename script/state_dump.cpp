@@ -242,7 +242,7 @@ QJsonObject dump_window(MainWindow& window)
 int waterfall_rows_shown(MainWindow& window)
 {
     const Instrument& instrument = window.instrument();
-    return instrument.panel().checked(ctl::show_waterfall) ? instrument.waterfall().rows_filled() : 0;
+    return instrument.panel().checked(ctl::show_waterfall) ? instrument.waterfall_feed().pane().rows_filled() : 0;
 }
 
 }  // namespace ktr

@@ -281,7 +281,7 @@ bool run_one(const std::string& verb, const VerbArgs& v, const std::string& file
         const std::string csv = instrument->files().display_csv();
         return write_output(output, QByteArray(csv.data(), static_cast<qsizetype>(csv.size())), problem);
     }
-    QImage picture = instrument->canvas().image().convertToFormat(QImage::Format_RGB32);
+    QImage picture = instrument->display().canvas().image().convertToFormat(QImage::Format_RGB32);
     if (v.scale > 1)
         picture = picture.scaled(picture.size() * v.scale, Qt::IgnoreAspectRatio, Qt::FastTransformation);
     return write_output(output, png_bytes(picture), problem);

@@ -182,8 +182,8 @@ public:
     // Watches anew from now.
     void restart()
     {
-        QImage& image = rig_.instrument().canvas().image();
-        EXPECT_NE(rig_.instrument().background_store().pixel(0, 0), mark) << "the mark is not in the background";
+        QImage& image = rig_.instrument().display().canvas().image();
+        EXPECT_NE(rig_.instrument().display().background().pixel(0, 0), mark) << "the mark is not in the background";
         image.setPixel(0, 0, mark);
         changes_at_start_ = rig_.host.display_changes;
     }
@@ -199,7 +199,7 @@ public:
     // The picture changes reported since the start, whether of redraws or not.
     int picture_changes() const { return rig_.host.display_changes - changes_at_start_; }
     // Whether the canvas was repainted from the background since the start.
-    bool canvas_repainted() const { return rig_.instrument().canvas().image().pixel(0, 0) != mark; }
+    bool canvas_repainted() const { return rig_.instrument().display().canvas().image().pixel(0, 0) != mark; }
 
 private:
     static constexpr QRgb mark = 0xFF010203u;

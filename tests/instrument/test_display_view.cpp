@@ -23,7 +23,7 @@ const QColor black(0, 0, 0);     // the raw sweep
 
 class DisplayView : public ktr::test::StartedProgram {
 protected:
-    QColor pixel(int column, int row) { return instrument().canvas().image().pixelColor(column, row); }
+    QColor pixel(int column, int row) { return instrument().display().canvas().image().pixelColor(column, row); }
     // A full redraw with nothing changed: a bar moved and moved back.
     void redraw()
     {
@@ -42,7 +42,7 @@ protected:
     }
     int count(const QColor& colour)
     {
-        const QImage& image = instrument().canvas().image();
+        const QImage& image = instrument().display().canvas().image();
         int n = 0;
         for (int y = 0; y < image.height(); ++y)
             for (int x = 0; x < image.width(); ++x) n += image.pixelColor(x, y) == colour;
@@ -176,12 +176,12 @@ TEST_F(DisplayView, AMemoryCountPastTheRowEndsTheRedrawAtThatTrace)
     panel().click(ctl::Command23);  // B CLEAR-WRITE
     panel().click(ctl::Command18);  // A VIEW: redraws, and fails in trace A
     EXPECT_EQ(count(red), 0) << "trace B, drawn after A, is left out";
-    EXPECT_EQ(instrument().canvas().scale().x2, 20005 + 20) << "the trace scale stays in force";
+    EXPECT_EQ(instrument().display().canvas().scale().x2, 20005 + 20) << "the trace scale stays in force";
     // Back within the row: the next redraw completes and ends in the fixed scale.
     s().stored_a_n = ktr::Variant::int16(500);
     redraw();
     EXPECT_GT(count(red), 0);
-    EXPECT_EQ(instrument().canvas().scale().x2, 1040);
+    EXPECT_EQ(instrument().display().canvas().scale().x2, 1040);
 }
 
 TEST_F(DisplayView, ModeButtonsRedrawAsTheirKindAsks)
@@ -191,14 +191,14 @@ TEST_F(DisplayView, ModeButtonsRedrawAsTheirKindAsks)
     s().stored_a_n = ktr::Variant::int16(500);
     panel().click(ctl::Command22);
     redraw();
-    const QImage clear_write = instrument().canvas().image().copy();
+    const QImage clear_write = instrument().display().canvas().image().copy();
     // CLEAR-WRITE while paused changes nothing on the screen.
     panel().click(ctl::Command30);  // BLANK: full redraw, the trace goes
     EXPECT_EQ(count(blue), 0);
     panel().click(ctl::Command22);
     EXPECT_EQ(count(blue), 0);
     redraw();
-    EXPECT_EQ(instrument().canvas().image(), clear_write);
+    EXPECT_EQ(instrument().display().canvas().image(), clear_write);
     // MIN HOLD draws the memory over what is shown, without restoring the background.
     panel().click(ctl::Command5);
     EXPECT_EQ(pixel(200, 136), blue) << "the CLEAR-WRITE trace stays";

@@ -257,7 +257,7 @@ TEST_F(FileMends, WhatIsNoTraceFileIsSaidAndChangesNothing)
         const auto caption = a.panel().caption();
         const auto sweep_len = a.s().sweep_len.number();
         const ktr::VariantRow stored_a = a.s().stored_a;
-        const QImage picture = a.i().canvas().image().copy();
+        const QImage picture = a.i().display().canvas().image().copy();
         const auto shown = a.dialogs.history().size();
         a.open(path(name));
         const auto said = a.messages(shown);
@@ -270,7 +270,7 @@ TEST_F(FileMends, WhatIsNoTraceFileIsSaidAndChangesNothing)
         EXPECT_EQ(a.panel().caption(), caption) << name;
         EXPECT_EQ(a.s().sweep_len.number(), sweep_len) << name;
         EXPECT_TRUE(std::equal(std::begin(a.s().stored_a.cells), std::end(a.s().stored_a.cells), std::begin(stored_a.cells))) << name;
-        EXPECT_EQ(a.i().canvas().image(), picture) << name;
+        EXPECT_EQ(a.i().display().canvas().image(), picture) << name;
     }
     EXPECT_TRUE(a.messages().front().contains(QStringLiteral("empty")));
     // No open wrote anything.
@@ -325,7 +325,7 @@ TEST_F(FileMends, ADefaultsFileThatIsNotWholeChangesNothingAndIsNamedInOneMessag
         const auto sweep_len = a.s().sweep_len.number();
         const ktr::VariantRow stored_a = a.s().stored_a;
         const auto stored_a_n = a.s().stored_a_n.number();
-        const QImage shown_before = a.i().canvas().image().copy();
+        const QImage shown_before = a.i().display().canvas().image().copy();
         const auto from = a.dialogs.history().size();
         a.panel().click(ctl::Command8);
         const auto said = a.messages(from);
@@ -338,7 +338,7 @@ TEST_F(FileMends, ADefaultsFileThatIsNotWholeChangesNothingAndIsNamedInOneMessag
         EXPECT_EQ(a.s().stored_a_n.number(), stored_a_n);
         EXPECT_TRUE(std::equal(std::begin(a.s().stored_a.cells), std::end(a.s().stored_a.cells),
                                std::begin(stored_a.cells)));
-        EXPECT_EQ(a.i().canvas().image(), shown_before);
+        EXPECT_EQ(a.i().display().canvas().image(), shown_before);
 
         // Start-up: the factory settings, and the same one message.
         Rig b;

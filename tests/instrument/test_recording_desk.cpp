@@ -124,8 +124,8 @@ TEST_F(RecordingDesk, AReplayIntoMaxHoldEndsWithTheMemoriesAndTheWaterfallOfTheL
     EXPECT_EQ(played.sweep_len, live.sweep_len);
     EXPECT_EQ(first_difference(played.sweep_raw, live.sweep_raw), -1);
     // The replay filled the waterfall as the live sweeps did, row for row.
-    EXPECT_EQ(replay->waterfall().rows_filled(), static_cast<int>(live_sweeps));
-    EXPECT_TRUE(replay->waterfall().picture() == instrument().waterfall().picture());
+    EXPECT_EQ(replay->waterfall_feed().pane().rows_filled(), static_cast<int>(live_sweeps));
+    EXPECT_TRUE(replay->waterfall_feed().pane().picture() == instrument().waterfall_feed().pane().picture());
 }
 
 TEST_F(RecordingDesk, ADamagedRecordingReplaysTheWholeSweepsBeforeTheDamageAndSaysSo)

@@ -135,7 +135,7 @@ TEST_F(Script, AnswersAreUsedOnceInOrderAndMissingOnesStopTheScript)
 TEST_F(Script, MouseEventsArriveAtTheScalePoint)
 {
     auto& display = window().display();
-    window().instrument().canvas().set_scale(ktr::fixed_display_scale);
+    window().instrument().display().canvas().set_scale(ktr::fixed_display_scale);
     QSignalSpy presses(&display, &ktr::DisplaySurface::mouse_pressed);
     QSignalSpy releases(&display, &ktr::DisplaySurface::mouse_released);
     EXPECT_EQ(run(QStringLiteral("mouse press left 500 241\nmouse release right -30 17")), 0);

@@ -70,9 +70,9 @@ TEST_F(Waterfall, EachSweepIsARowNewestOnTopWithTheCarrierWhereItsTraceHasIt)
 {
     acquire_the_stream();
     ASSERT_TRUE(window().waterfall_window()->isVisible()) << "its window shows beside the main window";
-    const QImage pane = window().instrument().waterfall().picture();
+    const QImage pane = window().instrument().waterfall_feed().pane().picture();
     ASSERT_GE(pane.height(), 256) << "at least 256 rows at its first size";
-    EXPECT_EQ(window().instrument().waterfall().rows_filled(), sweeps_in_stream);
+    EXPECT_EQ(window().instrument().waterfall_feed().pane().rows_filled(), sweeps_in_stream);
     const int w = pane.width();
     const auto colour = [&](int row, double cell) { return pane.pixel(column_of(cell, w), row) & 0xFFFFFFu; };
     const std::uint32_t at_carrier = ktr::waterfall_colour(carrier, 0, 255);
@@ -89,14 +89,14 @@ TEST_F(Waterfall, EachSweepIsARowNewestOnTopWithTheCarrierWhereItsTraceHasIt)
     // The horizontal gain moved while paused: the columns follow at once,
     // as the traces do (no margins: cell i at i / 500 of the width).
     panel().set_value(ktr::ctl::VScroll4, 0);
-    const QImage wider = window().instrument().waterfall().picture();
+    const QImage wider = window().instrument().waterfall_feed().pane().picture();
     EXPECT_EQ(wider.pixel(static_cast<int>(302.0 / 500.0 * w), 2) & 0xFFFFFFu, at_carrier);
     EXPECT_EQ(wider.pixel(static_cast<int>(102.0 / 500.0 * w), 2) & 0xFFFFFFu, at_noise);
     panel().set_value(ktr::ctl::VScroll4, 20);
 
     // Narrowed bounds redraw every row: the noise takes the first colour.
     panel().set_value(ktr::ctl::waterfall_low, 100);
-    const QImage narrowed = window().instrument().waterfall().picture();
+    const QImage narrowed = window().instrument().waterfall_feed().pane().picture();
     EXPECT_EQ(narrowed.pixel(column_of(400, w), 4) & 0xFFFFFFu, ktr::waterfall_colours.front());
     EXPECT_EQ(narrowed.pixel(column_of(302, w), 4) & 0xFFFFFFu, ktr::waterfall_colour(carrier, 100, 255));
 }
@@ -118,7 +118,7 @@ TEST_F(Waterfall, ARowClickedWhilePausedShowsItsSweepUntilRun)
     };
     EXPECT_TRUE(green_columns().empty());
     window().instrument().waterfall_MouseDown(15);  // an older sweep: the carrier at 100
-    EXPECT_EQ(window().instrument().picked_sweep(), 15);
+    EXPECT_EQ(window().instrument().waterfall_feed().picked(), 15);
     EXPECT_EQ(panel().text(ktr::ctl::waterfall_time).rfind("Sweep of ", 0), 0u) << panel().text(ktr::ctl::waterfall_time);
     // The sweep is drawn over its whole width, its carrier at cell 100's column.
     const auto columns = green_columns();
@@ -134,9 +134,9 @@ TEST_F(Waterfall, ARowClickedWhilePausedShowsItsSweepUntilRun)
     EXPECT_LT(highest, 120) << "the carrier stands high at its column";
 
     window().instrument().waterfall_MouseDown(500);  // below the rows: nothing changes
-    EXPECT_EQ(window().instrument().picked_sweep(), 15);
+    EXPECT_EQ(window().instrument().waterfall_feed().picked(), 15);
     panel().click(ktr::ctl::RUN_BUTTON);
-    EXPECT_FALSE(window().instrument().picked_sweep().has_value());
+    EXPECT_FALSE(window().instrument().waterfall_feed().picked().has_value());
     EXPECT_EQ(panel().text(ktr::ctl::waterfall_time), "");
     panel().click(ktr::ctl::STOP_BUTTON);
     EXPECT_TRUE(green_columns().empty()) << "RUN drops the picked sweep";
