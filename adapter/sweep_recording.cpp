@@ -324,6 +324,7 @@ bool begins_as_recording(const std::string& path)
 {
     ReadOnlyFile file(path);
     if (!file.is_regular()) return false;
+    file.limit_to(header_magic.size());
     std::array<std::uint8_t, header_magic.size()> magic{};
     return file.read(magic.data(), magic.size()) == magic.size() && begins_like(header_magic, magic.data(), magic.size());
 }

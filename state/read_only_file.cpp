@@ -49,8 +49,9 @@ std::size_t ReadOnlyFile::read(std::uint8_t* to, std::size_t n)
     std::size_t got = 0;
     while (got < n) {
         if (at_ == filled_) {
-            // A large read goes straight into its place.
-            if (n - got >= buffer_size) {
+            // A large read, or one that takes all that is left, goes
+            // straight into its place.
+            if (n - got >= buffer_size || n - got >= left_) {
                 const std::size_t k = read_direct(to + got, n - got);
                 got += k;
                 if (k == 0) break;

@@ -101,12 +101,12 @@ fi
 # A handler never runs another handler by name to borrow what it does: the
 # operation has a name of its own, or the panel is clicked or set, as the
 # user would (the handler table's &I:: entries and the definitions aside,
-# in the source files and inline in the headers; what drives an instrument
-# from outside, as a window or the headless instrument does, calls them on it).
+# in the source files and inline in the headers; the headless instrument
+# starts its instrument with the load handler, as the window does).
 if [ -d instrument ]; then
     while IFS= read -r hit; do
         report "${hit%%:*}:$(echo "$hit" | cut -d: -f2): instrument/ calls a handler by name; call the operation it names, or click or set the control through the panel"
-    done < <(grep -rnP '^(?![[:space:]]*//).*(?<!Instrument::)(?<!&I::)(?<!void )(?<!bool )(?<!int )(?<!\.)(?<!->)\b[A-Za-z0-9_]+_(Click|Change|Timer|Mouse(Down|Move|Up)|Load)[[:space:]]*\(' instrument \
+    done < <(grep -rnP '^(?![[:space:]]*//).*(?<!Instrument::)(?<!&I::)(?<!\bvoid )(?<!\bbool )(?<!\bint )(?<!\binstrument_\.)\b[A-Za-z0-9_]+_(Click|Change|Timer|Mouse(Down|Move|Up)|Load)[[:space:]]*\(' instrument \
                  --include='*.cpp' --include='*.h')
 fi
 

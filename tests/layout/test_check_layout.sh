@@ -31,7 +31,7 @@ printf '#include "script/state_dump.h"\n' > "$tree/app/up.cpp"
 printf '#include <QComboBox>\n#include "app/main_window.h"\n' > "$tree/instrument/widgets.cpp"
 printf '// run\nvoid MainWindow::RUN_BUTTON_Click()\n{\n}\nvoid MainWindow::Picture1_MouseDown(int b)\n' > "$tree/app/handlers.cpp"
 printf 'void Instrument::open_traces_Click()\n{\n    STOP_BUTTON_Click();\n    panel_.click(ctl::Command3);\n    Combo2_Change(); }\n' > "$tree/instrument/borrow.cpp"
-printf '    void Command18_Click() { Command30_Click(); }\n' > "$tree/instrument/borrow.h"
+printf '    void Command18_Click() { Command30_Click(); }\n    void hint() { other_.STOP_BUTTON_Click(); }\n' > "$tree/instrument/borrow.h"
 printf '#include "../tests/core/wired_form.h"\n' > "$tree/bench/copy.cpp"
 printf '#include "fake_form.h"\n' > "$tree/fuzz/copy.cpp"
 out=$("$check" "$tree")
@@ -40,8 +40,8 @@ status=$?
 for expected in "state/up.h:1:" "display/window.cpp:2:" "display/widget.cpp:1:" "adapter/qt.cpp:1:" \
                 "output/dialog.cpp:1:" "output/dialog.cpp:2:" "app/up.cpp:1:" "instrument/widgets.cpp:1:" \
                 "instrument/widgets.cpp:2:" "app/handlers.cpp:2:" "app/handlers.cpp:5:" "bench/copy.cpp:1:" \
-                "fuzz/copy.cpp:1:" "instrument/borrow.cpp:3:" "instrument/borrow.cpp:5:" "instrument/borrow.h:1:"; do
+                "fuzz/copy.cpp:1:" "instrument/borrow.cpp:3:" "instrument/borrow.cpp:5:" "instrument/borrow.h:1:" "instrument/borrow.h:2:"; do
     grep -q "^$expected" <<<"$out" || { echo "not reported: $expected"; echo "$out"; exit 1; }
 done
-[ "$(grep -c . <<<"$out")" -eq 16 ] || { echo "more reported than is wrong:"; echo "$out"; exit 1; }
+[ "$(grep -c . <<<"$out")" -eq 17 ] || { echo "more reported than is wrong:"; echo "$out"; exit 1; }
 echo "ok"
