@@ -14,9 +14,16 @@
 
 namespace ktr {
 
+// What QEventLoop::exec returns, without running, once the application
+// has been told to exit.
+inline constexpr int ended_loop = -1;
+
 // Processes window events until `done` holds (true) or `ms` milliseconds
 // have passed (false). Events are taken in slices of at most 2 ms, so a
-// `done` that turns true is seen at once.
+// `done` that turns true is seen at once. Once the program has been asked
+// to end (Exit, the close box) no event loop runs any more: the wait ends
+// at once with what `done` says, instead of spinning until `ms` have
+// passed with a timer left behind at every turn.
 template <class Done>
 bool process_events_until(int ms, Done done)
 {
@@ -27,7 +34,7 @@ bool process_events_until(int ms, Done done)
         if (left <= 0) return false;
         QEventLoop loop;
         QTimer::singleShot(static_cast<int>(std::min<qint64>(left, 2)), Qt::PreciseTimer, &loop, &QEventLoop::quit);
-        loop.exec();
+        if (loop.exec() == ended_loop) return done();
     }
     return true;
 }

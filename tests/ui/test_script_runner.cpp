@@ -1,6 +1,7 @@
 // The scripting that drives the window without a person: the words of a
 // line, the exit statuses, and what each line does to the window.
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -197,6 +198,24 @@ TEST_F(Script, DumpAndGrabWriteTheirFiles)
     EXPECT_EQ(static_cast<unsigned char>(head[28]), 24);
     EXPECT_EQ(le32(30), 0);
     EXPECT_EQ(QImage(png).size(), QSize(330, 265));
+}
+
+// Once the program has been told to end, no event loop runs: a wait on the
+// window (a script's, a test's) ends at once instead of spinning out its
+// time with a timer left behind at every turn (which took gigabytes in a
+// few seconds). The application's own loop then takes the end back.
+TEST(EventPump, AWaitAfterTheProgramWasToldToEndEndsAtOnce)
+{
+    QCoreApplication::exit(0);
+    QElapsedTimer clock;
+    clock.start();
+    int asked = 0;
+    EXPECT_FALSE(ktr::process_events_until(20000, [&] { return ++asked > 1000000; }));
+    EXPECT_LT(asked, 10) << "the wait went on turning";
+    EXPECT_LT(clock.elapsed(), 10000);
+    QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+    QCoreApplication::exec();
+    EXPECT_TRUE(ktr::process_events_until(2000, [&, n = 0]() mutable { return ++n > 3; })) << "waits run again";
 }
 
 }  // namespace

@@ -4,8 +4,10 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QCoreApplication>
 #include <QDir>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <fstream>
 #include <iterator>
@@ -53,8 +55,17 @@ protected:
     }
     void TearDown() override
     {
+        const bool ended = window_->program_ended();
         window_.reset();
         QDir::setCurrent(previous_);
+        // A test that ended the program told the application to exit, after
+        // which no event loop runs: one turn of the application's own loop
+        // takes that back, so the next test in this process runs as in one
+        // of its own.
+        if (ended) {
+            QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+            QCoreApplication::exec();
+        }
     }
 
     // Where the simulated adapter's bytes come from: the analyzer, unless a
