@@ -31,7 +31,7 @@ namespace {
 std::unique_ptr<ktr::PortIo> simulated_port()
 {
     std::string error;
-    auto port = ktr::make_port(ktr::RenewedInstrument::options(), error);
+    auto port = ktr::make_port(ktr::HeadlessInstrument::simulated(), error);
     if (!port) std::abort();
     return port;
 }

@@ -163,11 +163,6 @@ void Acquisition::PortOut(std::uint16_t port, std::uint8_t value)
     port_->out(port, value);
 }
 
-std::uint8_t Acquisition::PortIn(std::uint16_t port)
-{
-    return port_->in(port);
-}
-
 void Acquisition::test_port()
 {
     const AdapterVerdict verdict = test_adapter(*port_, registers_of(state_), state_);

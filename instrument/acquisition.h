@@ -72,7 +72,6 @@ public:
     void replace_port(std::unique_ptr<PortIo> port);
 
     void PortOut(std::uint16_t port, std::uint8_t value);
-    std::uint8_t PortIn(std::uint16_t port);
 
 private:
     void run_pass();

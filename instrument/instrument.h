@@ -106,9 +106,6 @@ public:
     // Replay recording.
     void start_replay(Recording recording, const std::string& path);
 
-    // The redraw of the display (the pass's, and a handler's).
-    void step_program() { display_.redraw(); }
-
     // The tick of Timer1 and the mouse on the display (positions in the
     // display's user scale; buttons left_button, right_button, middle_button).
     void Timer1_Timer() { acquisition_.tick(); }

@@ -23,8 +23,6 @@ public:
         instrument().keep_start();
     }
 
-    static CommandLine options() { return simulated(); }
-
     // The instrument as start-up left it.
     Instrument& renewed()
     {

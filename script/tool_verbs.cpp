@@ -221,7 +221,7 @@ Instrument* renewed_instrument(std::unique_ptr<RenewedInstrument>& fresh, std::s
 {
     if (!fresh) {
         std::string port_error;
-        auto port = make_port(RenewedInstrument::options(), port_error);
+        auto port = make_port(HeadlessInstrument::simulated(), port_error);
         if (!port) {
             problem = port_error;
             return nullptr;

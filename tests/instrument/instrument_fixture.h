@@ -174,7 +174,7 @@ public:
     explicit RedrawWatch(StartedInstrument& rig) : rig_(rig)
     {
         const int before = rig_.host.display_changes;
-        rig_.instrument().step_program();
+        rig_.instrument().display().redraw();
         changes_per_redraw_ = rig_.host.display_changes - before;
         EXPECT_GT(changes_per_redraw_, 0) << "a redraw reports the picture changed";
         restart();
