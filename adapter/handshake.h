@@ -5,6 +5,7 @@
 // the request line (data bit 7), the adapter answers on status bit 3.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 
@@ -36,10 +37,44 @@ struct PortRegisters {
 };
 PortRegisters registers_of(const InstrumentState& s);
 
+// How a handshake waits while the adapter has no byte ready.
+struct Waiting {
+    // Longer than this without an answer: the adapter is silent.
+    std::chrono::nanoseconds timeout = default_answer_timeout;
+    // Zero: the wait polls without a break, as a read on the window's
+    // thread must. Otherwise, once a short spin has found nothing, the wait
+    // sleeps this long between polls: a reader of its own then costs
+    // little processor time while the analyzer is slower than the bus, and
+    // loses nothing, since the adapter keeps what the analyzer sent
+    // meanwhile and the reader takes it at the bus's speed once it wakes.
+    std::chrono::microseconds idle_step{0};
+    // Set by another thread: the read ends before its next byte, or at the
+    // wait's next look at the clock.
+    const std::atomic<bool>* stop = nullptr;
+};
+
+// What reading one byte leaves behind: the byte and the registers the
+// handshake went through.
+struct ByteRead {
+    std::int16_t inval = 0;  // the handshake line at the last poll (0 or 8)
+    std::int16_t low_nibble = 0;
+    std::int16_t high_nibble = 0;
+    std::uint8_t sample = 0;
+};
+
+enum class ByteResult {
+    read,     // `sample` holds the byte
+    silent,   // the adapter did not answer within the timeout
+    stopped,  // the stop flag was set while waiting
+};
+
 // Reads one byte: on success `sample` holds it (0..255), `low_nibble` and
-// `high_nibble` its halves as read, and the data register holds 224.
-// Returns false when the adapter did not answer within `timeout`; the
-// byte read is then abandoned.
+// `high_nibble` its halves as read, and the data register holds 224. A byte
+// whose wait failed is abandoned.
+ByteResult read_byte(PortIo& io, const PortRegisters& ports, ByteRead& byte, const Waiting& waiting);
+
+// The same into the state's `sample`, `low_nibble`, `high_nibble` and
+// `inval`; false when the adapter did not answer within `timeout`.
 bool read_byte(PortIo& io, const PortRegisters& ports, InstrumentState& s,
                std::chrono::nanoseconds timeout = default_answer_timeout);
 

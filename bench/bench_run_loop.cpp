@@ -162,6 +162,7 @@ void BM_PassAfterAWait(benchmark::State& state)
     double tick_seconds = 0, repaint_seconds = 0;
     for (auto _ : state) {
         if (asleep.count() > 0) std::this_thread::sleep_for(asleep);
+        instrument.wait_for_sweep(std::chrono::seconds(1));
         QElapsedTimer clock;
         clock.start();
         instrument.Timer1_Timer();

@@ -183,11 +183,11 @@ void replay(ktr::RecordedSweeps sweeps, std::int32_t start_length)
     if (start_length >= 0 && start_length <= ktr::VariantRow::last_index)
         ktr::expect_sweep_len(state, ktr::Cell::int16(static_cast<std::int16_t>(start_length)));
     ktr::CaptureLimits limits;
-    limits.answer_timeout = std::chrono::nanoseconds(0);
+    limits.waiting.timeout = std::chrono::nanoseconds(0);
     ktr::SweepReader reader(limits);
     for (std::size_t k = 0;; ++k) {
         const ktr::CaptureResult r = reader.capture(adapter, state);
-        if (r != ktr::CaptureResult::accepted && r != ktr::CaptureResult::length_changed) {
+        if (r == ktr::CaptureResult::adapter_silent || r == ktr::CaptureResult::no_sweeps) {
             if (all_as_captured && k != count) fail("the capture lost a replayed sweep");
             break;
         }

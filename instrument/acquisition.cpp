@@ -1,15 +1,22 @@
-// RUN and PAUSE, the run loop, the adapter test and the capture of a sweep.
+// RUN and PAUSE, the run loop, the adapter test and the capture of sweeps.
 //
-// The run loop lives on the host's event loop: each pass shows what the
-// pass before captured (the display's redraw), starts the 5 ms timer, and
-// the timer's tick captures one sweep and starts the next pass. Whatever
-// stops the timer in between (a redraw run from a handler, printing, bitmap
-// export) leaves the loop waiting until RUN is pressed again, and PAUSE
-// ends it.
+// The run loop lives on the host's event loop: each pass shows what was
+// captured (the display's redraw), starts the 5 ms timer, and the timer's
+// tick takes the sweeps the reader handed over meanwhile and starts the
+// next pass. Whatever stops the timer in between (a redraw run from a
+// handler, printing, bitmap export) leaves the loop waiting until RUN is
+// pressed again, and PAUSE ends it.
+//
+// The reader thread reads the adapter without a gap while acquiring, so no
+// sweep goes by unread while the window draws or waits; the window takes
+// the sweeps one at a time, in order, on its own thread: the length rule,
+// the trace memories, the recorder and the waterfall see each of them, and
+// a script that holds the loop after a sweep holds it before the next.
 
 #include "instrument/acquisition.h"
 
 #include <algorithm>
+#include <chrono>
 #include <string>
 
 #include "adapter/handshake.h"
@@ -17,6 +24,29 @@
 #include "traces/trace_memory.h"
 
 namespace ktr {
+namespace {
+
+using namespace std::chrono_literals;
+
+// The reader sleeps in steps of 200 µs while the adapter has nothing ready
+// (between the analyzer's samples, and in its retrace): a few thousand
+// wake-ups a second instead of a core spinning. The adapter keeps what the
+// analyzer sent meanwhile (at 100 sweeps a second of 500 samples, a step
+// is ten samples of the sweep it keeps), and the reader takes it at the
+// bus's speed once it wakes.
+CaptureLimits reader_limits()
+{
+    CaptureLimits limits;
+    limits.waiting.idle_step = 200us;
+    return limits;
+}
+
+// The most a tick spends taking sweeps (a backlog after a dialog closed)
+// before the display is drawn and the window's events come again; the rest
+// waits for the next tick.
+constexpr auto take_budget = 4ms;
+
+}  // namespace
 
 Acquisition::Acquisition(InstrumentState& state, Panel& panel, Host& host, Dialogs& dialogs, RunTimer& timer,
                          std::unique_ptr<PortIo> port, Listeners listeners)
@@ -47,21 +77,39 @@ void Acquisition::run()
     panel_.set_enabled(ctl::Check_Port_address, false);
     state_.display_changed = -1;
     timer_.forget_held_tick();
-    run_pass();
+    // The reader starts, unless it reads already (RUN while suspended):
+    // then what it handed over meanwhile is taken at the next tick.
+    if (!stream_ || !stream_->reading()) {
+        if (stream_) dropped_before_ += stream_->dropped();
+        stream_ = std::make_unique<SweepStream>(*port_, registers_of(state_), reader_limits());
+        lengths_.forget();
+        stream_->start();
+    }
+    run_pass(true);
 }
 
-// A pass: show what the previous pass captured, then wait for the tick.
-void Acquisition::run_pass()
+// A pass: show what was captured, then wait for the tick.
+void Acquisition::run_pass(bool news)
 {
-    listeners_.show_pass();
+    listeners_.show_pass(news);
     state_.tick_seen = 0;
     timer_.start(5);
+}
+
+// The reader ends, and what it handed over that the window has not taken
+// goes with it: it came after the user paused.
+void Acquisition::stop_reading()
+{
+    if (!stream_) return;
+    stream_->stop();
+    stream_->clear();
 }
 
 void Acquisition::pause()
 {
     state_.running = Variant::int16(0);
     timer_.stop();
+    stop_reading();
     PortOut(registers_of(state_).data, port_idle);
 }
 
@@ -69,6 +117,26 @@ void Acquisition::end()
 {
     state_.running = Variant::int16(0);
     timer_.stop();
+    stop_reading();
+}
+
+void Acquisition::wait_for_sweep(std::chrono::nanoseconds limit)
+{
+    if (stream_) stream_->wait(limit);
+}
+
+// The port taken from the reader for another use; true when it was reading.
+bool Acquisition::hold_port()
+{
+    if (!stream_ || !stream_->reading()) return false;
+    stream_->stop();
+    return true;
+}
+
+// ...and given back: the reader goes on from the next sweep's start.
+void Acquisition::release_port(bool resume)
+{
+    if (resume && state_.running.number() != 0) stream_->start();
 }
 
 void Acquisition::tick()
@@ -92,7 +160,7 @@ void Acquisition::hold(bool hold)
     if (!hold && timer_.tick_held()) host_.post([this] { resume_held_pass(); });
 }
 
-// The end of a pass's wait: capture one sweep and go round again.
+// The end of a pass's wait: take the sweeps handed over and go round again.
 void Acquisition::continue_run_loop()
 {
     timer_.stop();
@@ -102,15 +170,50 @@ void Acquisition::continue_run_loop()
         timer_.hold_tick();
         return;
     }
-    get_sweep();
-    if (state_.running.number() != 0) run_pass();
+    const int taken = take_sweeps();
+    if (state_.running.number() != 0) run_pass(taken > 0);
 }
 
-void Acquisition::get_sweep()
+// The sweeps handed over, oldest first, until none is left, the loop is
+// held or paused, or the tick's budget is spent. Once the reader has ended
+// by itself and everything it read is taken, acquisition pauses and says
+// why.
+int Acquisition::take_sweeps()
 {
-    timer_.stop();
-    switch (sweep_reader_.capture(*port_, state_)) {
-    case CaptureResult::accepted: {
+    if (!stream_) return 0;
+    const auto until = std::chrono::steady_clock::now() + take_budget;
+    int taken = 0;
+    while (state_.running.number() != 0 && !held_ && dialogs_.open_dialogs() == 0) {
+        // Looked at before the queue: a reader that ended had queued all it read.
+        const SweepStream::End end = stream_->end();
+        if (!stream_->take(sweep_)) {
+            if (end == SweepStream::End::adapter_silent) adapter_stopped_answering();
+            if (end == SweepStream::End::no_sweeps) {
+                // The adapter answers, but what it reads is no sweep: the
+                // analyzer's video output is off, or not on the adapter.
+                pause();
+                panel_.set_text(ctl::Label15, "LDX-40 answers but sends no sweeps - paused. Check the analyzer's "
+                                              "video output, then RUN.");
+            }
+            break;
+        }
+        take_sweep(sweep_);
+        ++taken;
+        if (std::chrono::steady_clock::now() >= until) break;
+    }
+    return taken;
+}
+
+void Acquisition::take_sweep(const SweepStream::Sweep& sweep)
+{
+    state_.length_change = 0;
+    state_.inval = sweep.last_byte.inval;
+    state_.low_nibble.assign(Cell::int16(sweep.last_byte.low_nibble));
+    state_.high_nibble.assign(Cell::int16(sweep.last_byte.high_nibble));
+    state_.sample.assign(Cell::int16(sweep.last_byte.sample));
+    switch (lengths_.take(state_, sweep.bytes)) {
+    case CaptureResult::accepted:
+    case CaptureResult::length_changed: {
         Store_traces(state_);
         // A memory that took the sweep holds what no file holds yet, even
         // when the display was saved a moment ago.
@@ -119,25 +222,14 @@ void Acquisition::get_sweep()
             return m == mode_clear_write || m == mode_max_hold || m == mode_min_hold;
         };
         if (stores(state_.display_a) || stores(state_.display_b)) state_.display_changed = -1;
-        ++sweeps_captured_;
-        listeners_.sweep_captured();
         break;
     }
-    case CaptureResult::length_changed:
-        ++sweeps_captured_;
-        listeners_.sweep_captured();
-        break;
+    case CaptureResult::refused:
     case CaptureResult::adapter_silent:
-        adapter_stopped_answering();
-        break;
-    case CaptureResult::no_sweeps:
-        // The adapter answers, but what it reads is no sweep: the
-        // analyzer's video output is off, or not on the adapter.
-        pause();
-        panel_.set_text(ctl::Label15,
-                        "LDX-40 answers but sends no sweeps - paused. Check the analyzer's video output, then RUN.");
-        break;
+    case CaptureResult::no_sweeps: break;
     }
+    ++sweeps_captured_;
+    listeners_.sweep_captured(sweep.read_at);
 }
 
 // The adapter went quiet (cable pulled, analyzer switched off) or sends no
@@ -165,11 +257,13 @@ void Acquisition::PortOut(std::uint16_t port, std::uint8_t value)
 
 void Acquisition::test_port()
 {
+    const bool was_reading = hold_port();
     const AdapterVerdict verdict = test_adapter(*port_, registers_of(state_), state_);
     show_adapter_verdict(panel_, verdict);
     // The help list shows before anything else happens.
     if (verdict == AdapterVerdict::not_detected) host_.process_events();
     report_port_problem();
+    release_port(was_reading && verdict == AdapterVerdict::detected);
 }
 
 // A device that exists but cannot be used is worth one message; an address
@@ -184,7 +278,9 @@ void Acquisition::report_port_problem()
 
 void Acquisition::retest_port()
 {
+    const bool was_reading = hold_port();
     port_->reopen_unusable();
+    release_port(was_reading);
     test_port();
 }
 
@@ -203,12 +299,13 @@ void Acquisition::no_adapter()
     panel_.set_visible(ctl::List1, false);
 }
 
-// The port is used only by a pass's capture and the adapter test, each of
-// which runs to its end before any handler can; between passes, paused,
-// the port can be replaced.
+// Paused, the reader has let go of the port, which can be replaced; the
+// next RUN reads the new one.
 void Acquisition::replace_port(std::unique_ptr<PortIo> port)
 {
     pause();
+    if (stream_) dropped_before_ += stream_->dropped();
+    stream_.reset();
     port_ = std::move(port);
 }
 

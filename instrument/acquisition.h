@@ -5,6 +5,11 @@
 // open (an open dialog holds the loop) and to tell a port's problem. Who
 // listens is given at construction: the pass's redraw, RUN, and each sweep
 // captured, which is announced in one place.
+//
+// While acquiring, a reader thread owns the port and hands whole sweeps
+// over (adapter/sweep_stream.h); everything else that uses the port (the
+// adapter test, PAUSE's idle write, a replay taking the port's place) goes
+// through this part, which stops the reader first.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +18,7 @@
 
 #include "adapter/capture.h"
 #include "adapter/port_io.h"
+#include "adapter/sweep_stream.h"
 #include "instrument/dialogs.h"
 #include "instrument/host.h"
 #include "instrument/run_timer.h"
@@ -24,13 +30,14 @@ namespace ktr {
 class Acquisition {
 public:
     struct Listeners {
-        // Each pass of the run loop shows what the pass before captured.
-        std::function<void()> show_pass;
+        // Each pass of the run loop shows what was captured (`news`: sweeps
+        // came since the last pass).
+        std::function<void(bool news)> show_pass;
         // RUN was pressed.
         std::function<void()> started;
-        // A sweep reached the live rows: stored, or refused while its length
-        // became the one expected.
-        std::function<void()> sweep_captured;
+        // A sweep reached the live rows, stored or not, read from the port
+        // at `read_at`.
+        std::function<void(SimClock::time_point read_at)> sweep_captured;
     };
 
     // `port` is how the adapter is reached: the parallel-port device,
@@ -44,6 +51,12 @@ public:
     const PortIo& port() const { return *port_; }
     // Sweeps captured since start (scripts wait on it).
     std::uint64_t sweeps_captured() const { return sweeps_captured_; }
+    // Sweeps the reader read but the window never took, because it fell
+    // too far behind (while held by a dialog or suspended, mostly).
+    std::uint64_t sweeps_dropped() const { return stream_ ? stream_->dropped() + dropped_before_ : dropped_before_; }
+    // For hosts whose ticks come without time passing (tests): waits until
+    // the reader has handed a sweep over or ended, at most `limit`.
+    void wait_for_sweep(std::chrono::nanoseconds limit);
 
     // RUN: the loop starts with a pass.
     void run();
@@ -51,7 +64,8 @@ public:
     void pause();
     // The program ends: no pass runs any more.
     void end();
-    // Timer1's tick: a sweep is captured and the loop goes round again.
+    // Timer1's tick: the sweeps handed over meanwhile are taken in order
+    // and the loop goes round again.
     void tick();
     // Holds the loop in its wait, as an open dialog does; a tick that came
     // meanwhile goes on once released.
@@ -71,13 +85,16 @@ public:
     // then finds it where the adapter was.
     void replace_port(std::unique_ptr<PortIo> port);
 
-    void PortOut(std::uint16_t port, std::uint8_t value);
-
 private:
-    void run_pass();
+    void PortOut(std::uint16_t port, std::uint8_t value);
+    void run_pass(bool news);
     void continue_run_loop();
     void resume_held_pass();
-    void get_sweep();
+    int take_sweeps();
+    void take_sweep(const SweepStream::Sweep& sweep);
+    void stop_reading();
+    bool hold_port();
+    void release_port(bool resume);
     void adapter_stopped_answering();
     void report_port_problem();
 
@@ -88,8 +105,13 @@ private:
     RunTimer& timer_;
     std::unique_ptr<PortIo> port_;
     Listeners listeners_;
-    SweepReader sweep_reader_;
+    // The reader for the port, made at the first RUN; stopped whenever
+    // anything else uses the port, and made anew for another port.
+    std::unique_ptr<SweepStream> stream_;
+    SweepStream::Sweep sweep_;
+    SweepLengths lengths_;
     std::uint64_t sweeps_captured_ = 0;
+    std::uint64_t dropped_before_ = 0;
     bool held_ = false;
 };
 

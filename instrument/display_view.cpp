@@ -79,6 +79,7 @@ void DisplayView::redraw()
     }
     timer_.stop_waiting();
     redraw_wanted_ = false;
+    stale_ = false;
     canvas_.restore_background(background_);
     changed();
     draw_traces();
@@ -119,11 +120,15 @@ void DisplayView::draw_markers_and_lines(const RedrawReadings& readings, int p1,
 void DisplayView::redraw_if_paused()
 {
     if (state_.running.number() == 0) redraw();
+    else stale_ = true;
 }
 
 void DisplayView::redraw_when_done()
 {
-    if (state_.running.number() != 0) return;
+    if (state_.running.number() != 0) {
+        stale_ = true;
+        return;
+    }
     if (handling_ == 0) {
         redraw();
         return;

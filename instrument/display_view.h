@@ -66,6 +66,9 @@ public:
     // A redraw at once, acquiring or not; while acquiring the run loop goes
     // on waiting for the next sweep (a redraw alone would leave its timer off).
     void redraw_at_once();
+    // While acquiring: something changed since the last redraw (a handler
+    // ran), so the run loop's next pass draws even without a new sweep.
+    bool stale() const { return stale_; }
 
     // The unit options and the level readouts follow the reference level's
     // text (typed, or given back by a file).
@@ -94,6 +97,7 @@ public:
         explicit Act(DisplayView& d) : d_(d) { ++d_.handling_; }
         ~Act()
         {
+            if (d_.handling_ == 1 && d_.state_.running.number() != 0) d_.stale_ = true;
             if (--d_.handling_ == 0 && d_.redraw_wanted_) {
                 d_.redraw_wanted_ = false;
                 d_.redraw_if_paused();
@@ -126,6 +130,7 @@ private:
     // the outermost has returned.
     int handling_ = 0;
     bool redraw_wanted_ = false;
+    bool stale_ = false;
 };
 
 }  // namespace ktr

@@ -6,6 +6,7 @@
 // run on it.
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -44,6 +45,15 @@ public:
     HeadlessHost& host() { return host_; }
     Dialogs& dialogs() { return dialogs_; }
     const Dialogs& dialogs() const { return dialogs_; }
+
+    // Timer1's tick as the window's clock gives it, time passing: while
+    // acquiring, the reader's next sweep is waited for (at most a second,
+    // and not at all once the reader has ended), then the tick runs.
+    void tick()
+    {
+        instrument_.wait_for_sweep(std::chrono::seconds(1));
+        instrument_.Timer1_Timer();
+    }
 
 private:
     HeadlessHost host_;

@@ -125,13 +125,17 @@ Instrument::Instrument(const CommandLine& options, std::unique_ptr<PortIo> port,
       recording_(*state_, panel_, dialogs_, host_),
       display_(*state_, panel_, host_, timer_, waterfall_),
       acquisition_(*state_, panel_, host_, dialogs_, timer_, std::move(port),
-                   {.show_pass = [this] { display_.redraw(); },
+                   // A pass draws when sweeps came or something else changed.
+                   {.show_pass =
+                        [this](bool news) {
+                            if (news || display_.stale()) display_.redraw();
+                        },
                     .started = [this] { waterfall_.drop_pick(); },
                     // Each sweep captured, in one place: the recorder takes
                     // it, then the waterfall's live rows, then the window.
                     .sweep_captured =
-                        [this] {
-                            recording_.sweep_captured();
+                        [this](SimClock::time_point read_at) {
+                            recording_.sweep_captured(read_at);
                             waterfall_.add_captured_sweep();
                             host_.after_sweep();
                         }}),

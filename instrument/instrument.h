@@ -83,6 +83,11 @@ public:
     const DisplayView& display() const { return display_; }
     // Sweeps captured since start (scripts wait on it).
     std::uint64_t sweeps_captured() const { return acquisition_.sweeps_captured(); }
+    // Sweeps read but dropped because the window fell too far behind.
+    std::uint64_t sweeps_dropped() const { return acquisition_.sweeps_dropped(); }
+    // For hosts whose ticks come without time passing: waits until the
+    // reader has handed a sweep over or ended, at most `limit`.
+    void wait_for_sweep(std::chrono::nanoseconds limit) { acquisition_.wait_for_sweep(limit); }
     // Exit or the close box has ended the program.
     bool program_ended() const { return program_ended_; }
     // The picture a picture command shows in its preview, while it runs.

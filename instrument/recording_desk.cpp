@@ -104,11 +104,11 @@ void RecordingDesk::stop()
     show_status();
 }
 
-void RecordingDesk::sweep_captured()
+void RecordingDesk::sweep_captured(SimClock::time_point read_at)
 {
     if (recorder_.recording()) {
         std::string problem;
-        if (!recorder_.append(captured_sweep_bytes(state_), SimClock::now(), problem)) {
+        if (!recorder_.append(captured_sweep_bytes(state_), read_at, problem)) {
             failed_ = true;
             panel_.set_enabled(ctl::record_sweeps, true);
             panel_.set_enabled(ctl::stop_recording, false);

@@ -34,7 +34,7 @@ public:
     void stop();
     // After each sweep that reached the live rows (accepted or not: a
     // replay meets every length decision as it was made live).
-    void sweep_captured();
+    void sweep_captured(SimClock::time_point read_at);
     // File > Replay recording...: asks for the file and reads it; nothing
     // when none was chosen or it could not be read (said). `path` names it.
     // `chosen` tells whether a name was chosen.

@@ -433,21 +433,18 @@ TEST(ReplaySource, TheReaderTakesExactlyTheRecordedSweepsAndDecisions)
     // than expected, one of only its 0, one cut at the rows' end.
     std::vector<RecordedSweep> sweeps{{0, sweep_bytes(498, 1)}, {1, sweep_bytes(498, 2)}, {2, {0}},
                                       {3, Bytes(ktr::longest_recorded_sweep, 9)}, {4, sweep_bytes(490, 3)}};
-    auto live_state = ktr::testing::lpt1_state();
-    live_state->sweep_len = ktr::Variant::int16(0);
-    // What the reader decided live, from the same rows and lengths.
-    std::vector<ktr::CaptureResult> decided;
-    for (const auto& s : sweeps) {
-        const double change = std::abs(live_state->sweep_len.number() - static_cast<double>(s.bytes.size()));
-        decided.push_back(change < 10 ? ktr::CaptureResult::accepted : ktr::CaptureResult::length_changed);
-        if (change >= 10) live_state->sweep_len = ktr::Variant::int16(static_cast<std::int16_t>(s.bytes.size()));
-    }
+    // What the reader decided live from sweeps of these lengths (499, 499, 1,
+    // 20000, 491), expecting 0 at first: the first refused, the second
+    // agreeing with it and taken as the new length, the lone 0 and the cut
+    // sweep refused, and the last within 9 of 499.
+    using R = ktr::CaptureResult;
+    const std::vector<R> decided{R::refused, R::length_changed, R::refused, R::refused, R::accepted};
 
     ktr::SimulatedAdapter adapter(std::make_unique<ktr::ReplaySource>(kept(sweeps)), 888);
     auto s = ktr::testing::lpt1_state();
     s->sweep_len = ktr::Variant::int16(0);
     ktr::CaptureLimits limits;
-    limits.answer_timeout = 50ms;
+    limits.waiting.timeout = 50ms;
     ktr::SweepReader reader(limits);
     for (std::size_t k = 0; k < sweeps.size(); ++k) {
         EXPECT_EQ(reader.capture(adapter, *s), decided[k]) << k;

@@ -99,7 +99,7 @@ bool tick_until(HeadlessInstrument& h, Done done, int ticks = 5000)
     h.host().run_posted();
     for (int n = 0; n < ticks && !done(); ++n) {
         if (!h.host().tick_running) break;
-        h.instrument().Timer1_Timer();
+        h.tick();
         h.host().run_posted();
     }
     return done();

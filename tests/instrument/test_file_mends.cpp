@@ -36,6 +36,7 @@ public:
     ktr::Instrument& i() { return headless_.instrument(); }
     ktr::Panel& panel() { return i().panel(); }
     ktr::InstrumentState& s() { return i().state(); }
+    void tick() { headless_.tick(); }
     void answer(DialogKind kind, const QString& value) { dialogs.queue_answer(kind, value); }
     // The messages shown since `from`, by title.
     std::vector<QString> messages(std::size_t from = 0) const
@@ -365,14 +366,14 @@ TEST_F(FileMends, RestoreWhileAcquiringKeepsTheAdapterDetectedAndTheSweepsComing
     a.panel().click(ctl::Command22);  // trace A CLEAR-WRITE
     a.panel().click(ctl::RUN_BUTTON);
     const auto before = a.i().sweeps_captured();
-    while (a.i().sweeps_captured() < before + 2) a.i().Timer1_Timer();
+    while (a.i().sweeps_captured() < before + 2) a.tick();
     a.panel().click(ctl::Command8);  // RESTORE between two sweeps
     EXPECT_NE(a.panel().text(ctl::Label15), "LDX-40 Not Detected");
     EXPECT_TRUE(a.panel().enabled(ctl::RUN_BUTTON));
     EXPECT_EQ(a.messages(), std::vector<QString>{});
     const auto restored = a.i().sweeps_captured();
     a.panel().click(ctl::RUN_BUTTON);
-    while (a.i().sweeps_captured() < restored + 2) a.i().Timer1_Timer();
+    while (a.i().sweeps_captured() < restored + 2) a.tick();
     a.panel().click(ctl::STOP_BUTTON);
     EXPECT_TRUE(a.panel().enabled(ctl::RUN_BUTTON)) << "RUN still works after PAUSE";
 }
@@ -401,12 +402,12 @@ TEST_F(FileMends, ASweepStoredAfterASaveMarksTheDisplayChangedAgain)
     Rig a;
     a.panel().click(ctl::Command29);  // trace A MAX HOLD
     a.panel().click(ctl::RUN_BUTTON);
-    a.i().Timer1_Timer();
-    a.i().Timer1_Timer();
+    a.tick();
+    a.tick();
     a.save_as(path("held.trc"));
     EXPECT_EQ(a.s().display_changed, 0);
     const auto before = a.i().sweeps_captured();
-    while (a.i().sweeps_captured() < before + 3) a.i().Timer1_Timer();
+    while (a.i().sweeps_captured() < before + 3) a.tick();
     EXPECT_EQ(a.s().display_changed, -1);
     // Exit asks before the held sweeps are lost.
     a.answer(DialogKind::message, QStringLiteral("cancel"));

@@ -30,6 +30,7 @@ public:
     PortRig() : headless_(port(tree, driver), ktr::StartUp::fresh, std::nullopt, options()), host(headless_.host()), dialogs(headless_.dialogs()) {}
     ktr::Instrument& i() { return headless_.instrument(); }
     ktr::Panel& panel() { return i().panel(); }
+    void tick() { headless_.tick(); }
     std::string status() const { return headless_.instrument().panel().text(ctl::Label15); }
     std::size_t messages() const { return dialogs.history().size(); }
     std::string last_message() const { return dialogs.history().back().text.toStdString(); }
@@ -88,17 +89,17 @@ TEST(TestPort, OpensAgainAPortThatFailedAndKeepsTheOneThatWorks)
 // The device goes (unplugged, its driver unloaded) while RUN acquires: the
 // pass that finds it gone pauses and says so, naming the device, and Test
 // Port opens it again once it is back.
-TEST(TestPort, PortLostDuringASweepIsNamedOnTheStatusLine)
+TEST(TestPort, PortLostWhileAcquiringIsNamedOnTheStatusLine)
 {
     PortRig rig;
     const std::string device = rig.tree.add_device_file(0);
     rig.panel().click(ctl::LPT1_address);
     ASSERT_EQ(rig.status(), "LDX-40 Detected");
+    // Gone once the reader starts reading.
+    rig.driver.fail_io = ENODEV;
     rig.panel().click(ctl::RUN_BUTTON);
     ASSERT_EQ(rig.i().state().running.number(), 1);
-
-    rig.driver.fail_io = ENODEV;
-    rig.i().Timer1_Timer();
+    rig.tick();
     EXPECT_EQ(rig.i().state().running.number(), 0);
     EXPECT_EQ(rig.status(),
               "Paused. Lost " + device + " (LPT1 address 378H): No such device. Test Port opens it again.");

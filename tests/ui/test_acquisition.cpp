@@ -187,9 +187,14 @@ TEST_F(UnpacedAcquisition, AFirstStartStoresTheFirstSweepAcrossTheGraticuleAndWr
     EXPECT_EQ(columns_of(trace_a).second, -1) << "trace A starts BLANK";
 
     press("Command29");  // MAX HOLD before any CLEAR-WRITE
+    // Held after the first sweep, as a script's wait holds it.
+    QObject::connect(&window(), &ktr::MainWindow::sweep_captured, &window(),
+                     [this] { window().hold_run_loop(true); });
     press("RUN_BUTTON");
     ASSERT_TRUE(process_until(3000, [&] { return window().sweeps_captured() >= 1; }));
+    EXPECT_EQ(window().sweeps_captured(), 1u);
     press("STOP_BUTTON");
+    window().hold_run_loop(false);
     const auto& s = window().state();
     EXPECT_EQ(s.sweep_len, ktr::Variant::int16(500)) << "the simulated analyzer's 499 lie within 9 of it";
     for (int i : {0, 100, 250, 497})
