@@ -480,6 +480,7 @@ void ReplaySource::consume()
     if (++byte_ >= current_.size() + 2) {
         byte_ = 0;
         ++sweep_;
+        delivered_.store(sweep_, std::memory_order_relaxed);
         current_ = finished() ? std::span<const std::uint8_t>() : sweeps_.bytes(sweep_);
     }
 }

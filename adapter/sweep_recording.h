@@ -30,6 +30,7 @@
 // they did.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -199,8 +200,9 @@ public:
     void consume() override;
 
     std::size_t sweep_count() const { return sweeps_.size(); }
-    // Sweeps handed over in full, the closing byte included.
-    std::size_t sweeps_delivered() const { return sweep_; }
+    // Sweeps handed over in full, the closing byte included; read by the
+    // window while the reader thread replays.
+    std::size_t sweeps_delivered() const { return delivered_.load(std::memory_order_relaxed); }
     bool finished() const { return sweep_ >= sweeps_.size(); }
     // When the next byte is ready; nothing before the first ask (which
     // starts the replay's clock) and after the last byte.
@@ -217,6 +219,7 @@ private:
     // When each sweep is ready in full, counted from the first.
     std::vector<SimClock::duration> due_;
     std::size_t sweep_ = 0;
+    std::atomic<std::size_t> delivered_{0};  // sweep_, for other threads
     std::size_t byte_ = 0;  // in the framed sweep: 0, lead, then the bytes
     // The replay's time zero, moved on whenever the reader came late.
     std::optional<SimClock::time_point> start_;

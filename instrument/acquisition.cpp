@@ -125,18 +125,10 @@ void Acquisition::wait_for_sweep(std::chrono::nanoseconds limit)
     if (stream_) stream_->wait(limit);
 }
 
-// The port taken from the reader for another use; true when it was reading.
-bool Acquisition::hold_port()
+// While the reader reads, the adapter answers: it is the reader's to test.
+bool Acquisition::reading() const
 {
-    if (!stream_ || !stream_->reading()) return false;
-    stream_->stop();
-    return true;
-}
-
-// ...and given back: the reader goes on from the next sweep's start.
-void Acquisition::release_port(bool resume)
-{
-    if (resume && state_.running.number() != 0) stream_->start();
+    return stream_ && stream_->reading() && stream_->end() == SweepStream::End::reading;
 }
 
 void Acquisition::tick()
@@ -257,13 +249,19 @@ void Acquisition::PortOut(std::uint16_t port, std::uint8_t value)
 
 void Acquisition::test_port()
 {
-    const bool was_reading = hold_port();
+    // Acquiring, the adapter is answering the reader: the sweeps coming are
+    // the test, and the port stays the reader's. (A handshake of its own
+    // would find the adapter between two samples, with no byte ready, as
+    // the reader keeps up with the analyzer.)
+    if (reading()) {
+        show_adapter_verdict(panel_, AdapterVerdict::detected);
+        return;
+    }
     const AdapterVerdict verdict = test_adapter(*port_, registers_of(state_), state_);
     show_adapter_verdict(panel_, verdict);
     // The help list shows before anything else happens.
     if (verdict == AdapterVerdict::not_detected) host_.process_events();
     report_port_problem();
-    release_port(was_reading && verdict == AdapterVerdict::detected);
 }
 
 // A device that exists but cannot be used is worth one message; an address
@@ -278,9 +276,7 @@ void Acquisition::report_port_problem()
 
 void Acquisition::retest_port()
 {
-    const bool was_reading = hold_port();
-    port_->reopen_unusable();
-    release_port(was_reading);
+    if (!reading()) port_->reopen_unusable();
     test_port();
 }
 

@@ -9,7 +9,8 @@
 // While acquiring, a reader thread owns the port and hands whole sweeps
 // over (adapter/sweep_stream.h); everything else that uses the port (the
 // adapter test, PAUSE's idle write, a replay taking the port's place) goes
-// through this part, which stops the reader first.
+// through this part: PAUSE ends the reader first, and while it reads, the
+// sweeps it hands over answer the adapter test.
 #pragma once
 
 #include <cstdint>
@@ -93,8 +94,7 @@ private:
     int take_sweeps();
     void take_sweep(const SweepStream::Sweep& sweep);
     void stop_reading();
-    bool hold_port();
-    void release_port(bool resume);
+    bool reading() const;
     void adapter_stopped_answering();
     void report_port_problem();
 

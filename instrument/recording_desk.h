@@ -55,8 +55,9 @@ private:
     SweepRecorder recorder_;
     // Whether the last recording ended on a failed write (the status says so).
     bool failed_ = false;
-    // The replay's source, owned by the port while it plays; its file and
-    // the damage that ends it early (empty when whole).
+    // The replay's source, owned by the port while it plays (only its
+    // count of sweeps handed over is read, which the reader thread
+    // writes); its file and the damage that ends it early (empty when whole).
     const ReplaySource* replay_ = nullptr;
     std::string replay_path_;
     std::string replay_damage_;

@@ -118,6 +118,7 @@ protected:
         previous_ = QDir::currentPath();
         QDir::setCurrent(folder_.path());
         auto port = std::make_unique<SimulatedAdapter>(make_source(), lpt1_base);
+        adapter_ = port.get();
         headless_ = std::make_unique<HeadlessInstrument>(std::move(port), StartUp::program);
     }
     void TearDown() override
@@ -131,6 +132,9 @@ protected:
     virtual std::unique_ptr<ByteSource> make_source() { return std::make_unique<AnalyzerModel>(AnalyzerSettings{}); }
 
     HeadlessInstrument& headless() { return *headless_; }
+    // The simulated adapter on LPT1; the reader owns it while acquiring,
+    // so look at it only while paused.
+    const SimulatedAdapter& adapter() const { return *adapter_; }
     Instrument& instrument() { return headless_->instrument(); }
     Panel& panel() { return instrument().panel(); }
     InstrumentState& s() { return instrument().state(); }
@@ -162,6 +166,7 @@ private:
     QTemporaryDir folder_;
     QString previous_;
     std::unique_ptr<HeadlessInstrument> headless_;
+    SimulatedAdapter* adapter_ = nullptr;
 };
 
 // Watches the redraws of the display from the moment it is made. A redraw
