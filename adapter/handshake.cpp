@@ -15,7 +15,10 @@ ByteResult wait_for_line(PortIo& io, std::uint16_t status, std::int16_t& inval, 
                          const Waiting& waiting)
 {
     constexpr unsigned polls_between_clock_reads = 64;
-    constexpr unsigned spin_polls = 4 * polls_between_clock_reads;
+    // A wait that may sleep spins only a few polls first: on a real port a
+    // poll is a bus cycle of about a microsecond, and a long spin between
+    // the analyzer's samples would cost what the sleep saves.
+    constexpr unsigned spin_polls = 8;
     Clock::time_point deadline{};
     for (unsigned polls = 0;; ++polls) {
         inval = static_cast<std::int16_t>(io.in(status) & handshake_mask);
