@@ -59,6 +59,8 @@ public:
     void add(std::span<const std::uint8_t> sweep, double time_s);
     int size() const { return count_; }
     int capacity() const { return rows_; }
+    // The most bytes of a sweep kept.
+    int longest() const { return longest_; }
     // Sweep k, 0 the newest.
     std::span<const std::uint8_t> sweep(int k) const;
     double time(int k) const { return times_[slot(k)]; }

@@ -136,7 +136,7 @@ Instrument::Instrument(const CommandLine& options, std::unique_ptr<PortIo> port,
                     .sweep_captured =
                         [this](SimClock::time_point read_at) {
                             recording_.sweep_captured(read_at);
-                            waterfall_.add_captured_sweep();
+                            waterfall_.add_captured_sweep(read_at);
                             host_.after_sweep();
                         }}),
       axis_(*state_, panel_, display_),

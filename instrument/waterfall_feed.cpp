@@ -24,6 +24,13 @@ constexpr int first_pane_height = 256;
 // The most sweeps kept for the waterfall (80 MB of the longest sweeps); a
 // taller pane leaves its lowest rows empty.
 constexpr int most_waterfall_rows = 4096;
+// The sweeps kept from RUN on whether the window is open or not, so that
+// opening it in the middle of a hunt shows what came before: the last 1200
+// (a minute at 20 sweeps a second; 600 KB of 500-sample sweeps, 24 MB of
+// the longest).
+constexpr int history_from_run_rows = 1200;
+// Room for each sweep kept, until a longer one comes.
+constexpr int first_sweep_room = 512;
 // The sweep picked in the waterfall, on the display.
 constexpr std::int32_t picked_rgb = 0x00008000;  // green
 
@@ -64,10 +71,11 @@ void WaterfallFeed::toggle_window()
 {
     const bool shown = !panel_.checked(ctl::show_waterfall);
     panel_.set_checked(ctl::show_waterfall, shown);
-    if (shown && history_.capacity() == 0) {
-        history_.reset(first_pane_height, VariantRow::size);
+    if (shown && pane_.width() <= 0) {
         pane_.resize(first_pane_width, first_pane_height);
         n_ = -1;
+        // The sweeps kept since RUN, at once.
+        redraw();
     }
     host_.show_waterfall(shown);
 }
@@ -83,7 +91,7 @@ void WaterfallFeed::resize(int width, int height)
     if (height > history_.capacity() && history_.capacity() < most_waterfall_rows) {
         SweepHistory grown;
         grown.reset(std::min(most_waterfall_rows, std::max(height, history_.capacity() * 3 / 2)),
-                    VariantRow::size);
+                    std::max(history_.longest(), first_sweep_room));
         for (int k = history_.size() - 1; k >= 0; --k)
             grown.add(history_.sweep(k), history_.time(k));
         history_ = std::move(grown);
@@ -125,16 +133,32 @@ void WaterfallFeed::redraw()
 }
 
 // The sweep just captured, on top: one row is drawn.
-void WaterfallFeed::add_captured_sweep()
+// A sweep into the history, which is made at the first and grows its room
+// for each sweep when a longer one comes.
+void WaterfallFeed::keep(std::span<const std::uint8_t> sweep, double time_s)
 {
-    if (!panel_.checked(ctl::show_waterfall) || pane_.width() <= 0) return;
+    const int length = static_cast<int>(sweep.size());
+    if (history_.capacity() == 0) {
+        history_.reset(std::max(history_from_run_rows, pane_.height()), std::max(length, first_sweep_room));
+    } else if (length > history_.longest()) {
+        SweepHistory wider;
+        wider.reset(history_.capacity(), std::min<int>(VariantRow::size, std::max(length, history_.longest() * 2)));
+        for (int k = history_.size() - 1; k >= 0; --k) wider.add(history_.sweep(k), history_.time(k));
+        history_ = std::move(wider);
+    }
+    history_.add(sweep, time_s);
+}
+
+void WaterfallFeed::add_captured_sweep(std::chrono::steady_clock::time_point read_at)
+{
     const auto& s = state_;
     const int n = std::clamp<int>(s.n, 0, VariantRow::size);
     scratch_.resize(VariantRow::size);
     for (int i = 0; i < n; ++i)
         scratch_[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(s.sweep_raw[i].number());
-    history_.add(std::span<const std::uint8_t>(scratch_.data(), static_cast<std::size_t>(n)),
-                           steady_seconds());
+    keep(std::span<const std::uint8_t>(scratch_.data(), static_cast<std::size_t>(n)),
+         std::chrono::duration<double>(read_at.time_since_epoch()).count());
+    if (!panel_.checked(ctl::show_waterfall) || pane_.width() <= 0) return;
     if (columns_follow()) {
         redraw();
         return;

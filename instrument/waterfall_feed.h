@@ -1,4 +1,5 @@
-// The waterfall's feed: the sweeps kept for the waterfall, its pane, the
+// The waterfall's feed: the sweeps kept for the waterfall (from RUN on,
+// whether its window is open or not), its pane, the
 // cells each column shows, and the sweep picked in it while paused. It reads
 // the state (the sweep just captured, the traces' geometry) and the bounds'
 // bars, and writes only its menu item's check, the picked sweep's time and
@@ -7,7 +8,9 @@
 
 #include <QImage>
 
+#include <chrono>
 #include <cstdint>
+#include <span>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -40,8 +43,9 @@ public:
     void redraw();
     // The pane's size (the window's).
     void resize(int width, int height);
-    // The sweep just captured (the live rows), on top.
-    void add_captured_sweep();
+    // The sweep just captured (the live rows), read at `read_at`: kept
+    // whether the window is open or not, and on top of the pane while it is.
+    void add_captured_sweep(std::chrono::steady_clock::time_point read_at);
     // The columns follow the traces' mapping at each redraw of the display.
     void follow_traces();
     // A click on row `row` from the top while paused: true when a sweep was
@@ -61,6 +65,7 @@ public:
 
 private:
     bool columns_follow();
+    void keep(std::span<const std::uint8_t> sweep, double time_s);
 
     const InstrumentState& state_;
     Panel& panel_;

@@ -59,6 +59,24 @@ TEST_F(Acquiring, ARecordingOfTenSecondsAtTwentySweepsASecondHoldsEverySweep)
     }
 }
 
+// The waterfall keeps the sweeps from RUN on, open or not: opened 5 s into
+// a run, it shows those 5 s at once, each row at the time its sweep was read.
+TEST_F(Acquiring, TheWaterfallOpenedFiveSecondsIntoARunShowsThoseFiveSeconds)
+{
+    const auto start = SimClock::now();
+    panel().click(ctl::RUN_BUTTON);
+    tick_through(headless(), start + 5s);
+    EXPECT_FALSE(panel().checked(ctl::show_waterfall));
+    panel().click(ctl::show_waterfall);
+    const auto& feed = instrument().waterfall_feed();
+    const auto& history = feed.history();
+    ASSERT_GE(history.size(), 99);
+    EXPECT_GE(feed.pane().rows_filled(), 99) << "drawn at once";
+    EXPECT_GE(history.time(0) - history.time(history.size() - 1), 4.85);
+    for (int k = 1; k < history.size(); ++k) EXPECT_NEAR(history.time(k - 1) - history.time(k), 0.05, 0.025) << k;
+    panel().click(ctl::STOP_BUTTON);
+}
+
 // An analyzer of 500-sample sweeps over a flat floor (sample 40), paced
 // like the simulated one (and, like it, keeping at most one sweep a reader
 // has not read), with a burst (sample 200, three samples wide) in a few
