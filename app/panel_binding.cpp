@@ -150,8 +150,10 @@ void PanelBinding::show(ControlId c, PanelProperty property)
                 const QSignalBlocker quiet(a);
                 a->setChecked(p.checked(c));
             }
-        } else if (auto* b = qobject_cast<QAbstractButton*>(o); b && b->isChecked() != p.checked(c)) {
-            // An option button is cleared by the one of its array that is
+        } else if (auto* b = qobject_cast<QAbstractButton*>(o);
+                   b && !qobject_cast<StateCheckBox*>(o) && b->isChecked() != p.checked(c)) {
+            // A check box shows its value (above), not a checked mark. An
+            // option button is cleared by the one of its array that is
             // selected; Qt clears it the same way.
             if (p.checked(c) || !b->autoExclusive()) {
                 const QSignalBlocker quiet(b);

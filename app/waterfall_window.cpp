@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/controls.h"
 #include "app/panel_binding.h"
 #include "instrument/instrument.h"
 #include "output/waterfall_picture.h"
@@ -29,9 +30,11 @@ constexpr int margin = 6;
 constexpr int repaint_ms = 40;
 constexpr int scale_bar_width = 14;
 
-QString seconds_text(double s)
+// A frequency along the top, with as many decimals as the span asks for
+// (as the frequency boxes show them).
+QString mhz_text(double mhz, double span_mhz)
 {
-    return QString::number(s, 'f', s < 10 ? 1 : 0) + QStringLiteral(" s");
+    return QString::number(mhz, 'f', std::abs(span_mhz) < 100 ? 2 : 1);
 }
 
 }  // namespace
@@ -49,7 +52,13 @@ WaterfallView::WaterfallView(Instrument& instrument, QWidget* parent) : QWidget(
 
 int WaterfallView::left_margin() const
 {
-    return fontMetrics().horizontalAdvance(QStringLiteral("-000.0 s")) + margin + 4;
+    return fontMetrics().horizontalAdvance(QStringLiteral("00:00:00")) + margin + 6;
+}
+
+// Room above the pane for the frequencies and their ticks.
+int WaterfallView::top_margin() const
+{
+    return fontMetrics().height() + margin + 4;
 }
 
 int WaterfallView::right_margin() const
@@ -59,7 +68,7 @@ int WaterfallView::right_margin() const
 
 QRect WaterfallView::pane_rect() const
 {
-    const int top = fontMetrics().height() / 2 + margin;
+    const int top = top_margin();
     return QRect(left_margin(), top, std::max(16, width() - left_margin() - right_margin()),
                  std::max(16, height() - top - margin - fontMetrics().height() / 2));
 }
@@ -67,8 +76,7 @@ QRect WaterfallView::pane_rect() const
 QSize WaterfallView::sizeHint() const
 {
     // A pane of 500 by 256 at first.
-    const int top = fontMetrics().height() / 2 + margin;
-    return {500 + left_margin() + right_margin(), 256 + 2 * top};
+    return {500 + left_margin() + right_margin(), 256 + top_margin() + margin + fontMetrics().height() / 2};
 }
 
 void WaterfallView::resizeEvent(QResizeEvent* event)
@@ -115,18 +123,51 @@ void WaterfallView::paintEvent(QPaintEvent* event)
     p.setPen(palette().windowText().color());
     p.drawRect(pane.adjusted(-1, -1, 0, 0));
 
-    // Time down the left: how long before now each row's sweep came.
-    const SweepHistory& history = instrument_.waterfall_feed().history();
-    const double now = instrument_.waterfall_feed().now();
+    // Down the left, the time of day each row's sweep was read.
+    const WaterfallFeed& feed = instrument_.waterfall_feed();
+    const SweepHistory& history = feed.history();
     const int rows = std::min({history.size(), w.rows_filled(), pane.height()});
     const QFontMetrics fm = fontMetrics();
     const int spacing = fm.height() * 3;
     for (int row = 0; row < rows; row += spacing) {
-        const double age = std::max(0.0, now - history.time(row));
         const int y = pane.top() + row;
         p.drawLine(pane.left() - 4, y, pane.left() - 2, y);
         p.drawText(QRect(0, y - fm.height() / 2, pane.left() - 6, fm.height()), Qt::AlignRight | Qt::AlignVCenter,
-                   age < 0.05 ? QStringLiteral("0 s") : QStringLiteral("-") + seconds_text(age));
+                   QString::fromStdString(feed.time_of_day(row)));
+    }
+
+    // Along the top, the frequencies of the display's graticule (its start,
+    // quarters and stop, as the frequency boxes give them), each over the
+    // column that stands for it as the display reads it; "MHz" after the
+    // last.
+    const int columns = std::min(w.width(), pane.width());
+    std::vector<double> column_mhz(static_cast<std::size_t>(std::max(0, columns)), std::nan(""));
+    for (int c = 0; c < columns; ++c)
+        if (const auto mhz = instrument_.waterfall_frequency(c)) column_mhz[static_cast<std::size_t>(c)] = *mhz;
+    bool start_ok = false, stop_ok = false;
+    const double start = QString::fromStdString(instrument_.panel().text(ctl::Text4)).trimmed().toDouble(&start_ok);
+    const double stop = QString::fromStdString(instrument_.panel().text(ctl::Text6)).trimmed().toDouble(&stop_ok);
+    if (start_ok && stop_ok && stop > start) {
+        for (int i = 0; i <= 4; ++i) {
+            const double target = start + (stop - start) * i / 4;
+            int column = -1;
+            double nearest = 0;
+            for (int c = 0; c < columns; ++c) {
+                const double d = std::abs(column_mhz[static_cast<std::size_t>(c)] - target);
+                if (std::isfinite(d) && (column < 0 || d < nearest)) column = c, nearest = d;
+            }
+            // A frequency the pane does not show (the traces moved off it) gets no label.
+            if (column < 0 || nearest > (stop - start) / 50) continue;
+            QString text = mhz_text(target, stop - start);
+            const QString unit = i == 4 ? QStringLiteral(" MHz") : QString();
+            const int x = pane.left() + column;
+            p.drawLine(x, pane.top() - 4, x, pane.top() - 2);
+            const int text_width = fm.horizontalAdvance(text + unit);
+            const int text_left = x - fm.horizontalAdvance(text) / 2;
+            const int clamped = std::clamp(text_left, 0, std::max(0, width() - text_width));
+            p.drawText(QRect(clamped, pane.top() - 5 - fm.height(), text_width, fm.height()),
+                       Qt::AlignLeft | Qt::AlignBottom, text + unit);
+        }
     }
 
     // The colour scale with the levels its bounds read in the display's unit.
@@ -177,6 +218,11 @@ WaterfallWindow::WaterfallWindow(Instrument& instrument, PanelBinding& binding, 
               QStringLiteral("The sample value that takes the map's first colour, and every value below it"));
     bound_bar(ctl::waterfall_high, QStringLiteral("to"), 1,
               QStringLiteral("The sample value that takes the map's last colour, and every value above it"));
+    auto* follow = new StateCheckBox(QStringLiteral("Auto"), this);
+    follow->setToolTip(QStringLiteral("The colours follow the sweeps: from the noise floor to the strongest level "
+                                      "kept. Moving a bound sets them by hand."));
+    binding.add(ctl::waterfall_auto, follow);
+    bounds->addWidget(follow, 0, 2);
     bounds->setColumnStretch(1, 1);
     layout->addLayout(bounds);
     auto* time = new QLabel(this);

@@ -32,6 +32,7 @@ protected:
 private:
     void repaint_rows();
     int left_margin() const;
+    int top_margin() const;
     int right_margin() const;
     Instrument& instrument_;
     QTimer repaint_;

@@ -89,6 +89,7 @@ const Handler handlers[] = {
     {ctl::show_waterfall, E::click, &I::show_waterfall_Click},
     {ctl::waterfall_low, E::change, &I::waterfall_low_Change},
     {ctl::waterfall_high, E::change, &I::waterfall_high_Change},
+    {ctl::waterfall_auto, E::click, &I::waterfall_auto_Click},
     {ctl::marker_to_peak, E::click, &I::marker_to_peak_Click},
     {ctl::marker_to_next_peak, E::click, &I::marker_to_next_peak_Click},
     {ctl::get_overlay, E::click, &I::get_overlay_Click},

@@ -126,9 +126,15 @@ public:
     const WaterfallFeed& waterfall_feed() const { return waterfall_; }
     void waterfall_MouseDown(int row) { if (waterfall_.pick(row)) display_.redraw(); }  // a row picked shows on the display
     double waterfall_level(int byte_value) const { return waterfall_.level(byte_value, display_.last_readings()); }
+    // The frequency (MHz) a column of the waterfall's pane stands for, as the display last read it.
+    std::optional<double> waterfall_frequency(int column) const
+    {
+        return waterfall_.frequency(column, display_.last_readings());
+    }
     void show_waterfall_Click() { waterfall_.toggle_window(); }  // Overlays > Waterfall
-    void waterfall_low_Change() { waterfall_.redraw(); }         // the colour map's low bound
-    void waterfall_high_Change() { waterfall_.redraw(); }        // the colour map's high bound
+    void waterfall_low_Change() { waterfall_.bound_moved(); }    // the colour map's low bound (by hand: Auto off)
+    void waterfall_high_Change() { waterfall_.bound_moved(); }   // the colour map's high bound (by hand: Auto off)
+    void waterfall_auto_Click() { waterfall_.follow_levels(true); }  // Auto: the bounds follow the sweeps kept
 
     // The panels the window opens and closes
     void vert_offset_Click() { panel_.set_visible(ctl::Frame11, true); }  // Adjustments: the frame opens

@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <chrono>
 #include <cstdio>
@@ -41,9 +42,9 @@ double steady_seconds()
     return std::chrono::duration<double>(SimClock::now().time_since_epoch()).count();
 }
 
-// The local time of day, as "14:03:27.25", of a capture time `age_s`
-// seconds ago.
-std::string time_of_day_ago(double age_s)
+// The local time of day, as "14:03:27.25" (or "14:03:27" without
+// `hundredths`), of a capture time `age_s` seconds ago.
+std::string time_of_day_ago(double age_s, bool hundredths = true)
 {
     const auto when = std::chrono::system_clock::now() -
                       std::chrono::duration_cast<std::chrono::system_clock::duration>(std::chrono::duration<double>(age_s));
@@ -54,7 +55,10 @@ std::string time_of_day_ago(double age_s)
     long long centis = std::chrono::duration_cast<std::chrono::milliseconds>(fraction).count() / 10;
     centis = std::clamp(centis, 0LL, 99LL);
     char text[32];
-    std::snprintf(text, sizeof text, "%02d:%02d:%02d.%02lld", local.tm_hour, local.tm_min, local.tm_sec, centis);
+    if (hundredths)
+        std::snprintf(text, sizeof text, "%02d:%02d:%02d.%02lld", local.tm_hour, local.tm_min, local.tm_sec, centis);
+    else
+        std::snprintf(text, sizeof text, "%02d:%02d:%02d", local.tm_hour, local.tm_min, local.tm_sec);
     return text;
 }
 
@@ -74,8 +78,8 @@ void WaterfallFeed::toggle_window()
     if (shown && pane_.width() <= 0) {
         pane_.resize(first_pane_width, first_pane_height);
         n_ = -1;
-        // The sweeps kept since RUN, at once.
-        redraw();
+        // The sweeps kept since RUN, at once, in the colours they ask for.
+        if (!follow_levels(true)) redraw();
     }
     host_.show_waterfall(shown);
 }
@@ -159,6 +163,7 @@ void WaterfallFeed::add_captured_sweep(std::chrono::steady_clock::time_point rea
     keep(std::span<const std::uint8_t>(scratch_.data(), static_cast<std::size_t>(n)),
          std::chrono::duration<double>(read_at.time_since_epoch()).count());
     if (!panel_.checked(ctl::show_waterfall) || pane_.width() <= 0) return;
+    if (follow_levels(false)) return;
     if (columns_follow()) {
         redraw();
         return;
@@ -166,6 +171,52 @@ void WaterfallFeed::add_captured_sweep(std::chrono::steady_clock::time_point rea
     waterfall_row(history_.sweep(0), cells_, panel_.value(ctl::waterfall_low),
                   panel_.value(ctl::waterfall_high), pane_.push_row());
     host_.waterfall_changed();
+}
+
+bool WaterfallFeed::follow_levels(bool now)
+{
+    if (panel_.value(ctl::waterfall_auto) == 0 || history_.size() == 0) return false;
+    const double t = steady_seconds();
+    if (!now && t - levels_followed_at_ < 1.0) return false;
+    levels_followed_at_ = t;
+    // The closing 0 of each sweep is no level.
+    std::array<std::uint64_t, 256> counts{};
+    std::uint64_t total = 0;
+    int strongest = 1;
+    constexpr int floor_sweeps = 100;
+    for (int k = 0; k < history_.size(); ++k) {
+        for (const std::uint8_t b : history_.sweep(k)) {
+            if (b == 0) continue;
+            strongest = std::max<int>(strongest, b);
+            if (k < floor_sweeps) {
+                ++counts[b];
+                ++total;
+            }
+        }
+    }
+    if (total == 0) return false;
+    int median = 1;
+    for (std::uint64_t below = 0; median < 256; ++median) {
+        below += counts[static_cast<std::size_t>(median)];
+        if (2 * below >= total) break;
+    }
+    const int low = std::clamp(median - 4, 0, 239);
+    const int high = std::clamp(std::max(strongest, low + 16), 0, 255);
+    if (std::abs(low - panel_.value(ctl::waterfall_low)) < 3 && std::abs(high - panel_.value(ctl::waterfall_high)) < 3)
+        return false;
+    following_levels_ = true;
+    panel_.set_value(ctl::waterfall_low, low);
+    panel_.set_value(ctl::waterfall_high, high);
+    following_levels_ = false;
+    redraw();
+    return true;
+}
+
+void WaterfallFeed::bound_moved()
+{
+    if (following_levels_) return;
+    if (panel_.value(ctl::waterfall_auto) != 0) panel_.set_value(ctl::waterfall_auto, 0);
+    redraw();
 }
 
 // The columns follow the traces' mapping, paused or not: every row again
@@ -213,6 +264,23 @@ void WaterfallFeed::draw_pick(QImage& picture, PointF* polyline) const
 
 // With the readings of the last redraw, so that painting the window's scale
 // writes nothing into the state.
+std::optional<double> WaterfallFeed::frequency(int column, const std::optional<RedrawReadings>& readings) const
+{
+    if (!readings || column < 0 || column >= static_cast<int>(cells_.size())) return std::nullopt;
+    const ColumnCells& c = cells_[static_cast<std::size_t>(column)];
+    if (c.last < c.first) return std::nullopt;
+    const TraceGeometry g = trace_geometry(state_);
+    const long long n = std::max<long long>(1, plotted_count(state_.sweep_len.number()));
+    const double cell = (c.first + c.last) / 2.0;
+    return read_point(sample_point(n, g, cell, 0), *readings, reference_level(panel_), g.h_offset).frequency;
+}
+
+std::string WaterfallFeed::time_of_day(int row) const
+{
+    if (row < 0 || row >= history_.size()) return {};
+    return time_of_day_ago(std::max(0.0, steady_seconds() - history_.time(row)), false);
+}
+
 double WaterfallFeed::level(int byte_value, const std::optional<RedrawReadings>& readings) const
 {
     if (!readings) return std::nan("");

@@ -13,6 +13,7 @@
 #include <span>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "display/raster_lines.h"
@@ -43,6 +44,16 @@ public:
     void redraw();
     // The pane's size (the window's).
     void resize(int width, int height);
+    // While Auto is ticked, the colour map's bounds follow the sweeps kept:
+    // from the noise floor (the median of the newest hundred sweeps'
+    // samples, less 4) to the strongest sample kept. Looked at once a
+    // second as sweeps come (at once when `now`); the bounds move, and
+    // every row is drawn again, only when either moved by 3 or more. True
+    // when the rows were drawn again.
+    bool follow_levels(bool now);
+    // A bound moved: by hand, Auto goes off and the bounds stay where the
+    // user put them; either way every row again.
+    void bound_moved();
     // The sweep just captured (the live rows), read at `read_at`: kept
     // whether the window is open or not, and on top of the pane while it is.
     void add_captured_sweep(std::chrono::steady_clock::time_point read_at);
@@ -59,6 +70,15 @@ public:
     // The level a byte value reads as in the display's unit, with the
     // readings of the display's last redraw.
     double level(int byte_value, const std::optional<RedrawReadings>& readings) const;
+
+    // The frequency (MHz) that column `column` of the pane stands for, as
+    // marker 1 would read it at the middle of the cells the column shows,
+    // with the readings of the display's last redraw; none for a column
+    // that shows no cell.
+    std::optional<double> frequency(int column, const std::optional<RedrawReadings>& readings) const;
+    // The local time of day the sweep of row `row` (0 the newest) was read,
+    // as "14:03:27".
+    std::string time_of_day(int row) const;
 
     // Now, on the clock of the sweeps' capture times (seconds).
     static double now();
@@ -78,6 +98,8 @@ private:
     std::optional<int> picked_;
     std::unique_ptr<IntRow> picked_row_;
     std::vector<std::uint8_t> scratch_;
+    bool following_levels_ = false;
+    double levels_followed_at_ = -1e300;
 };
 
 }  // namespace ktr

@@ -219,11 +219,12 @@ enum class ControlKind : std::uint8_t {
     X(markers_menu,      "markers_menu",      menu,      0, 0, 0, 0, "Markers menu") \
     X(marker_to_peak,    "marker_to_peak",    menu_item, 0, 0, 0, 0, "marker 1 to peak") \
     X(marker_to_next_peak, "marker_to_next_peak", menu_item, 0, 0, 0, 0, "marker 2 to next peak") \
-    /* The waterfall window: its menu item, the colour map's bounds and the */ \
-    /* capture time of the sweep picked in it */ \
+    /* The waterfall window: its menu item, the colour map's bounds, whether */ \
+    /* they follow the sweeps, and the capture time of the sweep picked in it */ \
     X(show_waterfall,    "show_waterfall",    menu_item, 0, 0, 0, 0, "Waterfall window") \
     X(waterfall_low,     "waterfall_low",     scroll,    0, 255, 1, 16, "waterfall colour low bound") \
     X(waterfall_high,    "waterfall_high",    scroll,    0, 255, 1, 16, "waterfall colour high bound") \
+    X(waterfall_auto,    "waterfall_auto",    check,     0, 0, 0, 0, "waterfall colours follow the sweeps") \
     X(waterfall_time,    "waterfall_time",    label,     0, 0, 0, 0, "waterfall picked sweep time")
 // clang-format on
 

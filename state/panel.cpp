@@ -33,6 +33,7 @@ Panel::Panel()
     at(ctl::VScroll4).value = 0;
     // The waterfall's colours span every byte value.
     at(ctl::waterfall_high).value = 255;
+    at(ctl::waterfall_auto).value = 1;
     for (ControlId hidden : {ctl::List1, ctl::Command6, ctl::Frame11, ctl::record_status}) at(hidden).visible = false;
     at(ctl::stop_recording).enabled = false;
     // A timer is enabled while it runs.

@@ -57,9 +57,11 @@ protected:
     // factory settings' margins of 20 cells at both ends of the 500 of
     // sweep_len.
     static int column_of(double cell, int width) { return static_cast<int>((cell + 20) / 540.0 * width); }
-    void acquire_the_stream()
+    // With `by_hand`, Auto cleared first: the bounds stay at 0 and 255.
+    void acquire_the_stream(bool by_hand = true)
     {
         panel().click(ktr::ctl::show_waterfall);
+        if (by_hand) panel().set_value(ktr::ctl::waterfall_auto, 0);
         panel().click(ktr::ctl::RUN_BUTTON);
         ASSERT_TRUE(process_until(5000, [&] { return window().sweeps_captured() >= sweeps_in_stream; }));
         panel().click(ktr::ctl::STOP_BUTTON);
@@ -99,6 +101,27 @@ TEST_F(Waterfall, EachSweepIsARowNewestOnTopWithTheCarrierWhereItsTraceHasIt)
     const QImage narrowed = window().instrument().waterfall_feed().pane().picture();
     EXPECT_EQ(narrowed.pixel(column_of(400, w), 4) & 0xFFFFFFu, ktr::waterfall_colours.front());
     EXPECT_EQ(narrowed.pixel(column_of(302, w), 4) & 0xFFFFFFu, ktr::waterfall_colour(carrier, 100, 255));
+}
+
+// Auto (ticked at start): the bounds follow the sweeps, from the noise
+// floor (the stream's 40, less 4) to the strongest sample (its carrier's
+// 200); a bound moved by hand clears Auto and stays where it was put.
+TEST_F(Waterfall, TheColoursFollowTheSweepsUntilABoundIsSetByHand)
+{
+    EXPECT_EQ(panel().value(ktr::ctl::waterfall_auto), 1);
+    EXPECT_EQ(property("waterfall_auto", "value"), QStringLiteral("1")) << "the box shows it ticked";
+    acquire_the_stream(false);
+    EXPECT_EQ(panel().value(ktr::ctl::waterfall_low), noise - 4);
+    EXPECT_EQ(panel().value(ktr::ctl::waterfall_high), carrier);
+    const QImage pane = window().instrument().waterfall_feed().pane().picture();
+    EXPECT_EQ(pane.pixel(column_of(302, pane.width()), 0) & 0xFFFFFFu, ktr::waterfall_colours.back())
+        << "the strongest level takes the map's last colour";
+
+    panel().set_value(ktr::ctl::waterfall_high, 250);
+    EXPECT_EQ(panel().value(ktr::ctl::waterfall_auto), 0);
+    EXPECT_EQ(property("waterfall_auto", "value"), QStringLiteral("0"));
+    panel().set_value(ktr::ctl::waterfall_auto, 1);
+    EXPECT_EQ(panel().value(ktr::ctl::waterfall_high), carrier) << "ticked again, at once";
 }
 
 TEST_F(Waterfall, ARowClickedWhilePausedShowsItsSweepUntilRun)
