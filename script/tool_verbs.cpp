@@ -1,6 +1,7 @@
 #include "script/tool_verbs.h"
 
 #include <QBuffer>
+#include <QDateTime>
 #include <QGuiApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -34,7 +35,7 @@ struct VerbArgs {
 };
 
 const char* usage =
-    "usage: ktr58 info FILE...\n"
+    "usage: ktr58 info FILE... (trace, defaults or recording files)\n"
     "       ktr58 csv FILE... [-o OUT]\n"
     "       ktr58 png FILE... [-o OUT] [--scale K]\n"
     "       ktr58 waterfall REC.ktrec... [-o OUT] [--rows N] [--annotate]\n";
@@ -259,18 +260,73 @@ bool run_waterfall(const VerbArgs& v, const std::string& file, const std::string
     return true;
 }
 
+// A time of the recording's clock (microseconds since 1970 UTC) as the
+// local date and time of day, to the hundredth of a second.
+std::string local_time_text(std::int64_t us)
+{
+    const QDateTime t = QDateTime::fromMSecsSinceEpoch(us / 1000).toLocalTime();
+    const QString text = t.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz"));
+    // A clock the file gives beyond any calendar.
+    if (!t.isValid() || text.size() < 2) return "(no date: " + std::to_string(us) + " µs since 1970)";
+    return text.chopped(1).toStdString();
+}
+
+// What a sweep recording holds: when it started and ended, its sweeps and
+// their lengths. A damaged one is described as far as its whole sweeps go,
+// and `problem` says where the damage is (the verb then fails).
+bool print_recording_info(std::FILE* out, const std::string& file, std::string& problem)
+{
+    std::string error;
+    const auto recording = read_recording(file, error, "describe");
+    if (!recording) {
+        problem = error;
+        return false;
+    }
+    const RecordedSweeps& sweeps = recording->sweeps;
+    std::size_t shortest = sweeps.bytes(0).size(), longest = shortest;
+    for (std::size_t k = 1; k < sweeps.size(); ++k) {
+        shortest = std::min(shortest, sweeps.bytes(k).size());
+        longest = std::max(longest, sweeps.bytes(k).size());
+    }
+    const std::int64_t start = recording->header.start_time_us;
+    const std::uint64_t last_us = sweeps.offset_us(sweeps.size() - 1);
+    // Both come from the file: the sum is kept within the clock's range.
+    const std::int64_t after = static_cast<std::int64_t>(std::min<std::uint64_t>(last_us, INT64_MAX));
+    const std::int64_t last = start > INT64_MAX - after ? INT64_MAX : start + after;
+    std::fprintf(out, "%s\n", file.c_str());
+    std::fprintf(out, "  kind:            sweep recording\n");
+    std::fprintf(out, "  started:         %s (local time)\n", local_time_text(start).c_str());
+    std::fprintf(out, "  last sweep:      %s, %.2f s after the start\n", local_time_text(last).c_str(),
+                 static_cast<double>(last_us) * 1e-6);
+    std::fprintf(out, "  sweeps:          %zu\n", sweeps.size());
+    if (shortest == longest)
+        std::fprintf(out, "  sweep bytes:     %zu each, the closing 0 included\n", shortest);
+    else
+        std::fprintf(out, "  sweep bytes:     %zu to %zu, the closing 0 included\n", shortest, longest);
+    std::fprintf(out, "  sweep length:    %d expected at the start\n", static_cast<int>(recording->header.sweep_len));
+    std::fprintf(out, "  settings:        not in the file (its sweeps read as sample positions and values)\n");
+    if (!recording->damage.empty()) {
+        std::fprintf(out, "  damage:          at byte %llu: %s\n", static_cast<unsigned long long>(recording->damage_at),
+                     recording->damage.c_str());
+        problem = recording_damage_text(file, *recording);
+        return false;
+    }
+    return true;
+}
+
 // One file through the renewed instrument, as Open opens it. False with
 // `problem` set; a sweep recording given by mistake is named as one.
 bool run_one(const std::string& verb, const VerbArgs& v, const std::string& file, const std::string& output,
              std::FILE* out, std::unique_ptr<RenewedInstrument>& fresh, std::string& problem)
 {
     if (verb == "waterfall") return run_waterfall(v, file, output, fresh, problem);
+    if (verb == "info" && begins_as_recording(file)) return print_recording_info(out, file, problem);
     Instrument* instrument = renewed_instrument(fresh, problem);
     if (!instrument) return false;
     if (!instrument->files().open_named(QString::fromStdString(file), problem)) {
         if (begins_as_recording(file))
-            problem = "it is a sweep recording, not a trace file; ktr58 waterfall draws it and ktr58 --replay=" +
-                      file + " replays it";
+            problem = "it is a sweep recording, not a trace file; ktr58 info describes it, ktr58 waterfall draws "
+                      "it and ktr58 --replay=" + file + " replays it";
         return false;
     }
     if (verb == "info") {

@@ -545,12 +545,11 @@ TEST_F(FileVerbs, EachVerbNamesAFileOfTheOtherKindAndTheVerbsThatReadIt)
         std::string said;   // after "ktr58 VERB: FILE: "
         const char* not_said;
     } cases[] = {
-        {"info", "sweeps.ktrec",
-         "it is a sweep recording, not a trace file; ktr58 waterfall draws it and ktr58 --replay=" + rec +
-             " replays it\n",
+        {"csv", "sweeps.ktrec",
+         "it is a sweep recording, not a trace file; ktr58 info describes it, ktr58 waterfall draws it and ktr58 "
+         "--replay=" + rec + " replays it\n",
          "damaged"},
-        {"csv", "sweeps.ktrec", "it is a sweep recording, not a trace file; ktr58 waterfall draws it", "damaged"},
-        {"png", "sweeps.ktrec", "it is a sweep recording, not a trace file; ktr58 waterfall draws it", "damaged"},
+        {"png", "sweeps.ktrec", "it is a sweep recording, not a trace file; ktr58 info describes it", "damaged"},
         {"waterfall", "traces.trc", "it is a trace file, not a sweep recording; ktr58 info, csv and png read it\n",
          "replay"},
         {"waterfall", "d/default.dat",
@@ -572,6 +571,48 @@ TEST_F(FileVerbs, EachVerbNamesAFileOfTheOtherKindAndTheVerbsThatReadIt)
         EXPECT_FALSE(has(r.said, c.not_said)) << c.verb << " " << c.file << ": " << r.said;
         EXPECT_FALSE(QFile::exists(path("out"))) << c.verb << " " << c.file << " wrote something";
     }
+}
+
+// info of a sweep recording: when it started and when its last sweep came
+// (in local time), its sweeps and their lengths, the length expected at its
+// start, and that its settings are not in it. A damaged one is described up
+// to the damage, which is named, and the verb fails.
+TEST_F(FileVerbs, InfoOfARecordingGivesItsTimesSweepsAndLengths)
+{
+    // 2026-12-14 08:00:00 UTC; sweeps of 4, 4 and 6 bytes, 50 ms apart.
+    const std::int64_t start_us = 1797235200LL * 1000000;
+    std::vector<std::uint8_t> recording = ktr::recording_header_bytes({500, start_us});
+    const std::vector<std::vector<std::uint8_t>> sweeps{{40, 41, 42, 0}, {43, 44, 45, 0}, {1, 2, 3, 4, 5, 0}};
+    for (std::size_t k = 0; k < sweeps.size(); ++k) {
+        const auto record = ktr::sweep_record_bytes(k * 50000, sweeps[k].data(), sweeps[k].size());
+        recording.insert(recording.end(), record.begin(), record.end());
+    }
+    write_bytes(path("sweeps.ktrec"), recording);
+    const auto local = [](std::int64_t us) {
+        const QString text =
+            QDateTime::fromMSecsSinceEpoch(us / 1000).toLocalTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz"));
+        return text.chopped(1).toStdString();  // to the hundredth
+    };
+    const std::string file = path("sweeps.ktrec").toStdString();
+    VerbRun r = run_verb("info", {file});
+    EXPECT_EQ(r.status, 0) << r.said;
+    EXPECT_EQ(r.printed, file + "\n"
+                                "  kind:            sweep recording\n"
+                                "  started:         " + local(start_us) + " (local time)\n"
+                                "  last sweep:      " + local(start_us + 100000) + ", 0.10 s after the start\n"
+                                "  sweeps:          3\n"
+                                "  sweep bytes:     4 to 6, the closing 0 included\n"
+                                "  sweep length:    500 expected at the start\n"
+                                "  settings:        not in the file (its sweeps read as sample positions and values)\n");
+
+    // Cut in the middle of the last record: two whole sweeps, and the damage.
+    recording.resize(recording.size() - 5);
+    write_bytes(path("cut.ktrec"), recording);
+    r = run_verb("info", {path("cut.ktrec").toStdString()});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(has(r.printed, "  sweeps:          2\n")) << r.printed;
+    EXPECT_TRUE(has(r.printed, "  damage:          at byte ")) << r.printed;
+    EXPECT_TRUE(has(r.said, "cut.ktrec")) << r.said;
 }
 
 TEST(ProgramHelp, NamesEveryVerb)
