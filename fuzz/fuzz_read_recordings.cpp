@@ -229,7 +229,7 @@ void read_one(const Bytes& bytes)
     // fuzzer to a crawl in page faults.
     std::string problem;
     const bool annotate = read->sweeps.longest() <= widest_annotated && bytes.size() <= largest_annotated_file;
-    const auto picture = ktr::recording_waterfall(read->sweeps, 8, annotate, problem);
+    const auto picture = ktr::recording_waterfall(read->sweeps, 8, annotate, problem, read->header.start_time_us);
     if (!picture || picture->isNull()) fail("no waterfall of a recording read");
     replay(std::move(read->sweeps), read->header.sweep_len);
 }

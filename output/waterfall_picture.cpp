@@ -1,5 +1,6 @@
 #include "output/waterfall_picture.h"
 
+#include <QDateTime>
 #include <QFont>
 #include <QFontMetrics>
 
@@ -109,11 +110,23 @@ void paint_colour_scale(QPainter& painter, const QRect& bar, int low, int high,
     }
 }
 
-QImage annotated_waterfall(const QImage& plain, const std::vector<double>& row_times_s)
+QImage annotated_waterfall(const QImage& plain, const std::vector<double>& row_times_s,
+                           std::optional<std::int64_t> start_us)
 {
     const QFont font = axis_font();
     const QFontMetrics fm(font);
-    const int left = fm.horizontalAdvance(QStringLiteral("00000.0 s")) + 10;
+    // The time of day of a row's time, when the start is a date at all.
+    const QDateTime start = start_us ? QDateTime::fromMSecsSinceEpoch(*start_us / 1000).toLocalTime() : QDateTime();
+    const bool of_day = start.isValid();
+    bool tenths = false;  // the labels' step is under a second
+    const auto time_text = [&](double t) {
+        if (!of_day) return number(t) + QStringLiteral(" s");
+        const QDateTime at = start.addMSecs(static_cast<qint64>(std::llround(t * 1000)));
+        QString text = at.toString(QStringLiteral("hh:mm:ss"));
+        if (tenths) text += QLatin1Char('.') + QString::number(at.time().msec() / 100);
+        return text;
+    };
+    const int left = fm.horizontalAdvance(of_day ? QStringLiteral("00:00:00.0") : QStringLiteral("00000.0 s")) + 10;
     const int top = fm.height() + 6;
     const int bottom = fm.height() * 2 + 10;
     const int right = 16 + 8 + fm.horizontalAdvance(QStringLiteral("255")) + 12;
@@ -124,19 +137,29 @@ QImage annotated_waterfall(const QImage& plain, const std::vector<double>& row_t
     p.drawImage(QPoint(left, top), plain);
     p.setPen(Qt::black);
     p.drawRect(QRect(left - 1, top - 1, plain.width() + 1, plain.height() + 1));
-    p.drawText(QRect(0, 0, out.width(), top - 2), Qt::AlignCenter, QStringLiteral("time down, seconds from the first sweep"));
+    p.drawText(QRect(0, 0, out.width(), top - 2), Qt::AlignCenter,
+               of_day ? QStringLiteral("time down, local time of day") : QStringLiteral("time down, seconds from the first sweep"));
 
-    // Time down the left, at round steps.
+    // Time down the left, at round steps from the first row's.
     if (!row_times_s.empty()) {
+        const double first = row_times_s.front();
         const double last = row_times_s.back();
-        const double step = nice_step(last, std::max(1, plain.height() / (fm.height() * 3)));
+        const double step = nice_step(last - first, std::max(1, plain.height() / (fm.height() * 3)));
+        tenths = step < 1;
         std::size_t r = 0;
-        for (double t = 0; t <= last + 1e-9; t += step) {
+        // At round times of day when the start is a date, else at round
+        // seconds from the first sweep.
+        const double midnight = of_day ? std::fmod(start.time().msecsSinceStartOfDay() / 1000.0, step) : 0.0;
+        const double from = std::ceil((first + midnight) / step - 1e-9) * step - midnight;
+        // Far from zero a small step may not move the time at all: a label
+        // a row at most.
+        int labels = 0;
+        for (double t = from; t <= last + 1e-9 && labels <= plain.height(); t += step, ++labels) {
             while (r + 1 < row_times_s.size() && row_times_s[r] < t - 1e-9) ++r;
             const int y = top + static_cast<int>(r);
             p.drawLine(left - 5, y, left - 2, y);
             p.drawText(QRect(0, y - fm.height() / 2, left - 7, fm.height()), Qt::AlignRight | Qt::AlignVCenter,
-                       number(t) + QStringLiteral(" s"));
+                       time_text(t));
             if (r + 1 >= row_times_s.size()) break;
         }
     }
@@ -158,7 +181,7 @@ QImage annotated_waterfall(const QImage& plain, const std::vector<double>& row_t
 }
 
 std::optional<QImage> recording_waterfall(const RecordedSweeps& sweeps, int rows, bool annotate,
-                                          std::string& problem)
+                                          std::string& problem, std::optional<std::int64_t> start_us)
 {
     // A day's recording has two million sweeps: more rows than a PNG reader
     // takes or memory holds for one picture.
@@ -175,12 +198,14 @@ std::optional<QImage> recording_waterfall(const RecordedSweeps& sweeps, int rows
     const FoldedSweeps folded = fold_sweeps(sweeps, rows);
     QImage picture = waterfall_picture(folded);
     if (!annotate) return picture;
+    // Seconds from the first sweep, or with the start from the recording's
+    // start (the sweeps' offsets are counted from it).
     std::vector<double> times;
     times.reserve(folded.first_sweep.size());
-    const double first = sweeps.empty() ? 0.0 : static_cast<double>(sweeps.offset_us(0));
+    const double first = sweeps.empty() || start_us ? 0.0 : static_cast<double>(sweeps.offset_us(0));
     for (int k : folded.first_sweep)
         times.push_back((static_cast<double>(sweeps.offset_us(static_cast<std::size_t>(k))) - first) / 1e6);
-    return annotated_waterfall(picture, times);
+    return annotated_waterfall(picture, times, start_us);
 }
 
 }  // namespace ktr

@@ -47,9 +47,12 @@ private:
 QImage waterfall_picture(const FoldedSweeps& folded);
 
 // The picture with its axes around it: down the left the time of each row
-// (seconds from the first sweep, `row_times_s` one a row), along the bottom
-// the cell positions, on the right the colour scale with byte values.
-QImage annotated_waterfall(const QImage& plain, const std::vector<double>& row_times_s);
+// (`row_times_s` one a row: seconds from the first sweep, or with `start_us`
+// seconds from that moment, microseconds since 1970 UTC, and then shown as
+// the local time of day), along the bottom the cell positions, on the right
+// the colour scale with byte values.
+QImage annotated_waterfall(const QImage& plain, const std::vector<double>& row_times_s,
+                           std::optional<std::int64_t> start_us = std::nullopt);
 
 // The largest picture of a recording: rows (as PNG readers take) and pixels.
 inline constexpr std::size_t largest_waterfall_rows = 32767;
@@ -60,8 +63,9 @@ inline constexpr std::size_t largest_waterfall_pixels = std::size_t{64} << 20;
 // sweeps it covers, when `rows` > 0), the oldest on top; with its axes when
 // `annotate`. Nothing, and `problem` set, when there are more rows than one
 // picture holds (the problem names the --rows that fits).
+// `start_us`, the recording's start, puts the time of day down the side.
 std::optional<QImage> recording_waterfall(const RecordedSweeps& sweeps, int rows, bool annotate,
-                                          std::string& problem);
+                                          std::string& problem, std::optional<std::int64_t> start_us = std::nullopt);
 
 // A colour scale for the map between `low` and `high`, `height` pixels high,
 // the high end on top, with the texts `labels` (value, text) beside it.

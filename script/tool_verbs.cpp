@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <set>
@@ -26,8 +28,16 @@
 namespace ktr {
 namespace {
 
+// A moment of a recording as --from and --to give it: seconds from its
+// start, or a local time of day (seconds since midnight).
+struct RecordingTime {
+    bool of_day = false;
+    double seconds = 0;
+};
+
 struct VerbArgs {
     std::vector<std::string> files;
+    std::optional<RecordingTime> from, to;  // waterfall: the part drawn
     std::string output;  // -o: a file for one input, a folder for several
     int scale = 1;
     int rows = 0;        // waterfall --rows: 0 for one row a sweep
@@ -38,7 +48,8 @@ const char* usage =
     "usage: ktr58 info FILE... (trace, defaults or recording files)\n"
     "       ktr58 csv FILE... [-o OUT]\n"
     "       ktr58 png FILE... [-o OUT] [--scale K]\n"
-    "       ktr58 waterfall REC.ktrec... [-o OUT] [--rows N] [--annotate]\n";
+    "       ktr58 waterfall REC.ktrec... [-o OUT] [--rows N] [--annotate] [--from T] [--to T]\n"
+    "         (T: seconds from the recording's start, or a time of day HH:MM[:SS])\n";
 
 // A whole number from `lowest` to `highest` written alone.
 std::optional<int> whole_number(const std::string& value, int lowest, int highest)
@@ -48,6 +59,54 @@ std::optional<int> whole_number(const std::string& value, int lowest, int highes
     if (value.empty() || r.ec != std::errc() || r.ptr != value.data() + value.size() || k < lowest || k > highest)
         return std::nullopt;
     return k;
+}
+
+// "90", "90.5", "90s": seconds from the start; "14:02", "14:02:30",
+// "14:02:30.5": a time of day.
+std::optional<RecordingTime> recording_time(const std::string& text)
+{
+    RecordingTime t;
+    const auto number = [](std::string_view v, double highest) -> std::optional<double> {
+        double x = 0;
+        const auto r = std::from_chars(v.data(), v.data() + v.size(), x);
+        if (v.empty() || r.ec != std::errc() || r.ptr != v.data() + v.size() || !(x >= 0) || !(x <= highest))
+            return std::nullopt;
+        return x;
+    };
+    if (text.find(':') == std::string::npos) {
+        std::string_view v = text;
+        if (v.ends_with('s')) v.remove_suffix(1);
+        const auto s = number(v, 1e12);
+        if (!s) return std::nullopt;
+        t.seconds = *s;
+        return t;
+    }
+    std::vector<std::string_view> parts;
+    std::string_view rest = text;
+    for (std::size_t colon; (colon = rest.find(':')) != std::string_view::npos; rest.remove_prefix(colon + 1))
+        parts.push_back(rest.substr(0, colon));
+    parts.push_back(rest);
+    if (parts.size() > 3) return std::nullopt;
+    const auto hours = number(parts[0], 23);
+    const auto minutes = number(parts[1], 59);
+    const auto secs = parts.size() == 3 ? number(parts[2], 59.999) : std::optional<double>(0);
+    if (!hours || !minutes || !secs || *hours != std::floor(*hours) || *minutes != std::floor(*minutes))
+        return std::nullopt;
+    t.of_day = true;
+    t.seconds = *hours * 3600 + *minutes * 60 + *secs;
+    return t;
+}
+
+// Seconds from the recording's start of a moment: a time of day is the
+// first such time at or after the start (the next day's when earlier).
+double seconds_from_start(const RecordingTime& t, std::int64_t start_us)
+{
+    if (!t.of_day) return t.seconds;
+    const QDateTime start = QDateTime::fromMSecsSinceEpoch(start_us / 1000).toLocalTime();
+    if (!start.isValid()) return t.seconds;
+    const double since_midnight = start.time().msecsSinceStartOfDay() / 1000.0 + (start_us % 1000) / 1e6;
+    const double d = t.seconds - since_midnight;
+    return d < 0 ? d + 86400 : d;
 }
 
 std::optional<VerbArgs> parse_args(const std::string& verb, const std::vector<std::string>& args, std::string& error)
@@ -84,6 +143,23 @@ std::optional<VerbArgs> parse_args(const std::string& verb, const std::vector<st
             v.rows = *rows;
         } else if (a == "--annotate" && verb == "waterfall") {
             v.annotate = true;
+        } else if ((a.rfind("--from", 0) == 0 || a.rfind("--to", 0) == 0) && verb == "waterfall") {
+            const bool from = a.rfind("--from", 0) == 0;
+            const std::string name = from ? "--from" : "--to";
+            std::string value;
+            if (a == name && i + 1 < args.size()) value = args[++i];
+            else if (a.rfind(name + "=", 0) == 0) value = a.substr(name.size() + 1);
+            else if (a != name) {
+                error = "unknown option " + a;
+                return std::nullopt;
+            }
+            const auto t = recording_time(value);
+            if (!t) {
+                error = name + " takes seconds from the recording's start (90, 90.5) or a time of day "
+                               "(HH:MM or HH:MM:SS)";
+                return std::nullopt;
+            }
+            (from ? v.from : v.to) = t;
         } else if (a.size() > 1 && a[0] == '-') {
             error = "unknown option " + a;
             return std::nullopt;
@@ -93,6 +169,10 @@ std::optional<VerbArgs> parse_args(const std::string& verb, const std::vector<st
     }
     if (v.files.empty()) {
         error = "no file given";
+        return std::nullopt;
+    }
+    if (v.from && v.to && v.from->of_day == v.to->of_day && !v.from->of_day && v.to->seconds < v.from->seconds) {
+        error = "--to comes before --from";
         return std::nullopt;
     }
     if (v.files.size() > 1 && !v.output.empty() && !QFileInfo(QString::fromStdString(v.output)).isDir()) {
@@ -250,7 +330,30 @@ bool run_waterfall(const VerbArgs& v, const std::string& file, const std::string
                       " file, not a sweep recording; ktr58 info, csv and png read it";
         return false;
     }
-    const auto picture = recording_waterfall(recording->sweeps, v.rows, v.annotate, problem);
+    // The part asked for, by the sweeps' times from the recording's start.
+    const std::int64_t start_us = recording->header.start_time_us;
+    const RecordedSweeps* drawn = &recording->sweeps;
+    RecordedSweeps part;
+    if (v.from || v.to) {
+        const double from = v.from ? seconds_from_start(*v.from, start_us) : 0.0;
+        const double to = v.to ? seconds_from_start(*v.to, start_us) : std::numeric_limits<double>::infinity();
+        for (std::size_t k = 0; k < recording->sweeps.size(); ++k) {
+            const double t = static_cast<double>(recording->sweeps.offset_us(k)) / 1e6;
+            if (t >= from && t <= to) part.add(recording->sweeps.offset_us(k), recording->sweeps.bytes(k));
+        }
+        if (part.empty()) {
+            const auto& all = recording->sweeps;
+            char text[160];
+            std::snprintf(text, sizeof text, "no sweep between %.2f s and %.2f s from its start (its sweeps run from "
+                                             "%.2f s to %.2f s)",
+                          from, to, static_cast<double>(all.offset_us(0)) / 1e6,
+                          static_cast<double>(all.offset_us(all.size() - 1)) / 1e6);
+            problem = text;
+            return false;
+        }
+        drawn = &part;
+    }
+    const auto picture = recording_waterfall(*drawn, v.rows, v.annotate, problem, start_us);
     if (!picture) return false;
     if (!write_output(output, png_bytes(*picture), problem)) return false;
     if (!recording->damage.empty()) {

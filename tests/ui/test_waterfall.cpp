@@ -2,6 +2,8 @@
 // pane while acquiring, a row clicked while paused, and the picture the
 // waterfall verb draws of a recording of the same sweeps.
 
+#include <QDateTime>
+#include <QFile>
 #include <QImage>
 
 #include <cstdio>
@@ -236,6 +238,34 @@ TEST_F(WaterfallVerb, OneRowASweepOldestOnTopAndOneColumnACell)
     const QImage axes(QString::fromStdString(path("axes.png")));
     EXPECT_GT(axes.width(), 500);
     EXPECT_GT(axes.height(), sweeps_in_stream);
+}
+
+// --from and --to draw a part of the recording: by seconds from its start,
+// or by the local time of day its sweeps came (here 1970-01-01 00:00 UTC
+// and a sweep every 250 ms). With its axes, the time of day down the side.
+TEST_F(WaterfallVerb, FromAndToDrawAPartOfTheRecording)
+{
+    ASSERT_EQ(verb({path("carrier.ktrec"), "--from", "1", "--to", "2.5s", "-o", path("part.png")}), 0) << errors();
+    const QImage part(QString::fromStdString(path("part.png")));
+    ASSERT_EQ(part.size(), QSize(500, 7)) << "the sweeps at 1.0, 1.25, ... 2.5 s";
+    EXPECT_EQ(part.pixel(50, 3) & 0xFFFFFFu, ktr::waterfall_colour(250, 0, 255)) << "sweep 7, at 1.75 s, third row";
+
+    const QTime start = QDateTime::fromMSecsSinceEpoch(0).toLocalTime().time();
+    const std::string from = start.addMSecs(3000).toString(QStringLiteral("hh:mm:ss")).toStdString();
+    ASSERT_EQ(verb({path("carrier.ktrec"), "--from=" + from, "-o", path("late.png")}), 0) << errors();
+    EXPECT_EQ(QImage(QString::fromStdString(path("late.png"))).height(), sweeps_in_stream - 12) << "from 3 s on";
+
+    ASSERT_EQ(verb({path("carrier.ktrec"), "--to", "0.5", "--annotate", "-o", path("axes.png")}), 0) << errors();
+    EXPECT_GT(QImage(QString::fromStdString(path("axes.png"))).height(), 3);
+
+    // Nothing in the part asked for, and parts that are no time at all.
+    EXPECT_EQ(verb({path("carrier.ktrec"), "--from", "60", "-o", path("none.png")}), 1);
+    EXPECT_NE(errors().find("no sweep between 60.00 s and inf s"), std::string::npos) << errors();
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(path("none.png"))));
+    for (const char* bad : {"abc", "-3", "25:00", "12:60", "1:2:3:4", ""})
+        EXPECT_EQ(verb({path("carrier.ktrec"), "--from", bad}), 2) << bad;
+    EXPECT_EQ(verb({path("carrier.ktrec"), "--from", "5", "--to", "2"}), 2);
+    EXPECT_EQ(verb({path("carrier.ktrec"), "--fromage", "5"}), 2);
 }
 
 TEST_F(WaterfallVerb, BadFilesAndArgumentsAreToldApart)
