@@ -41,6 +41,22 @@ const std::array<std::uint32_t, 256> waterfall_colours{
     0xEEE51B, 0xF0E51C, 0xF2E61C, 0xF4E61D, 0xF6E61E, 0xF8E71F, 0xFAE720, 0xFCE721,
 };
 
+std::optional<ColourRange> automatic_colour_range(const std::array<std::uint64_t, 256>& floor_counts, int strongest)
+{
+    std::uint64_t total = 0;
+    for (const std::uint64_t c : floor_counts) total += c;
+    if (total == 0) return std::nullopt;
+    int median = 0;
+    for (std::uint64_t below = 0; median < 255; ++median) {
+        below += floor_counts[static_cast<std::size_t>(median)];
+        if (2 * below >= total) break;
+    }
+    ColourRange r;
+    r.low = std::clamp(median - 4, 0, 239);
+    r.high = std::clamp(std::max(strongest, r.low + 16), 0, 255);
+    return r;
+}
+
 std::uint32_t waterfall_colour(int value, int low, int high)
 {
     if (value <= low) return waterfall_colours.front();

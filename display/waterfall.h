@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -25,6 +26,16 @@ inline constexpr std::uint32_t waterfall_empty = 0x00000000;
 // first colour, `high` and above the last, the values between spread over
 // the map. Bounds the wrong way round (or equal) split at `low`.
 std::uint32_t waterfall_colour(int value, int low, int high);
+
+// The colour map's bounds that fit what sweeps hold: from the noise floor
+// (the median of the samples counted in `floor_counts`, by value, less 4
+// steps) to the strongest sample (at least 16 steps above the low bound).
+// Nothing when nothing was counted.
+struct ColourRange {
+    int low = 0;
+    int high = 255;
+};
+std::optional<ColourRange> automatic_colour_range(const std::array<std::uint64_t, 256>& floor_counts, int strongest);
 
 // The cells of a sweep that one column of a pane shows, first to last (none
 // when last < first).

@@ -181,27 +181,19 @@ bool WaterfallFeed::follow_levels(bool now)
     levels_followed_at_ = t;
     // The closing 0 of each sweep is no level.
     std::array<std::uint64_t, 256> counts{};
-    std::uint64_t total = 0;
     int strongest = 1;
     constexpr int floor_sweeps = 100;
     for (int k = 0; k < history_.size(); ++k) {
         for (const std::uint8_t b : history_.sweep(k)) {
             if (b == 0) continue;
             strongest = std::max<int>(strongest, b);
-            if (k < floor_sweeps) {
-                ++counts[b];
-                ++total;
-            }
+            if (k < floor_sweeps) ++counts[b];
         }
     }
-    if (total == 0) return false;
-    int median = 1;
-    for (std::uint64_t below = 0; median < 256; ++median) {
-        below += counts[static_cast<std::size_t>(median)];
-        if (2 * below >= total) break;
-    }
-    const int low = std::clamp(median - 4, 0, 239);
-    const int high = std::clamp(std::max(strongest, low + 16), 0, 255);
+    const auto range = automatic_colour_range(counts, strongest);
+    if (!range) return false;
+    const int low = range->low;
+    const int high = range->high;
     if (std::abs(low - panel_.value(ctl::waterfall_low)) < 3 && std::abs(high - panel_.value(ctl::waterfall_high)) < 3)
         return false;
     following_levels_ = true;

@@ -50,7 +50,7 @@ QImage WaterfallPane::picture() const
     return out;
 }
 
-QImage waterfall_picture(const FoldedSweeps& folded)
+QImage waterfall_picture(const FoldedSweeps& folded, ColourRange range)
 {
     QImage out(std::max(1, folded.width), std::max(1, folded.rows), QImage::Format_RGB32);
     out.fill(waterfall_empty);
@@ -58,7 +58,7 @@ QImage waterfall_picture(const FoldedSweeps& folded)
         auto* line = reinterpret_cast<std::uint32_t*>(out.scanLine(r));
         const std::int16_t* levels = folded.levels.data() + static_cast<std::size_t>(r) * folded.width;
         for (int c = 0; c < folded.width; ++c)
-            line[c] = levels[c] < 0 ? waterfall_empty : waterfall_colour(levels[c], 0, 255);
+            line[c] = levels[c] < 0 ? waterfall_empty : waterfall_colour(levels[c], range.low, range.high);
     }
     return out;
 }
@@ -111,7 +111,7 @@ void paint_colour_scale(QPainter& painter, const QRect& bar, int low, int high,
 }
 
 QImage annotated_waterfall(const QImage& plain, const std::vector<double>& row_times_s,
-                           std::optional<std::int64_t> start_us)
+                           std::optional<std::int64_t> start_us, ColourRange range)
 {
     const QFont font = axis_font();
     const QFontMetrics fm(font);
@@ -175,13 +175,22 @@ QImage annotated_waterfall(const QImage& plain, const std::vector<double>& row_t
     p.drawText(QRect(left, axis_y + 4 + fm.height(), plain.width(), fm.height() + 4), Qt::AlignCenter,
                QStringLiteral("sample position in the sweep"));
     // The colour scale over the byte values.
+    // The colour scale over the sample values, its bounds named (and the
+    // values' ends, where they stand apart from them).
     const QRect bar(left + plain.width() + 8, top, 16, std::max(plain.height(), 64));
-    paint_colour_scale(p, bar, 0, 255, {{0, "0"}, {64, "64"}, {128, "128"}, {192, "192"}, {255, "255"}});
+    std::vector<std::pair<int, std::string>> labels;
+    for (const int v : {0, 255})
+        if (std::abs(v - range.low) >= 24 && std::abs(v - range.high) >= 24) labels.emplace_back(v, std::to_string(v));
+    labels.emplace_back(range.low, std::to_string(range.low));
+    if (range.high - range.low >= 48) labels.emplace_back((range.low + range.high) / 2, std::to_string((range.low + range.high) / 2));
+    labels.emplace_back(range.high, std::to_string(range.high));
+    paint_colour_scale(p, bar, range.low, range.high, labels);
     return out;
 }
 
 std::optional<QImage> recording_waterfall(const RecordedSweeps& sweeps, int rows, bool annotate,
-                                          std::string& problem, std::optional<std::int64_t> start_us)
+                                          std::string& problem, std::optional<std::int64_t> start_us,
+                                          std::optional<ColourRange> range)
 {
     // A day's recording has two million sweeps: more rows than a PNG reader
     // takes or memory holds for one picture.
@@ -196,7 +205,19 @@ std::optional<QImage> recording_waterfall(const RecordedSweeps& sweeps, int rows
         return std::nullopt;
     }
     const FoldedSweeps folded = fold_sweeps(sweeps, rows);
-    QImage picture = waterfall_picture(folded);
+    if (!range) {
+        // Every sample of the recording: its noise floor and its strongest.
+        std::array<std::uint64_t, 256> counts{};
+        int strongest = 1;
+        for (std::size_t k = 0; k < sweeps.size(); ++k)
+            for (const std::uint8_t b : sweeps.bytes(k))
+                if (b != 0) {
+                    ++counts[b];
+                    strongest = std::max<int>(strongest, b);
+                }
+        range = automatic_colour_range(counts, strongest).value_or(ColourRange{});
+    }
+    QImage picture = waterfall_picture(folded, *range);
     if (!annotate) return picture;
     // Seconds from the first sweep, or with the start from the recording's
     // start (the sweeps' offsets are counted from it).
@@ -205,7 +226,7 @@ std::optional<QImage> recording_waterfall(const RecordedSweeps& sweeps, int rows
     const double first = sweeps.empty() || start_us ? 0.0 : static_cast<double>(sweeps.offset_us(0));
     for (int k : folded.first_sweep)
         times.push_back((static_cast<double>(sweeps.offset_us(static_cast<std::size_t>(k))) - first) / 1e6);
-    return annotated_waterfall(picture, times, start_us);
+    return annotated_waterfall(picture, times, start_us, *range);
 }
 
 }  // namespace ktr

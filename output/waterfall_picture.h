@@ -43,8 +43,8 @@ private:
 };
 
 // Folded sweeps as a picture: one pixel a column and a row, in the colour
-// map over 0 to 255, black where no sweep reached.
-QImage waterfall_picture(const FoldedSweeps& folded);
+// map from `range.low` to `range.high`, black where no sweep reached.
+QImage waterfall_picture(const FoldedSweeps& folded, ColourRange range = {});
 
 // The picture with its axes around it: down the left the time of each row
 // (`row_times_s` one a row: seconds from the first sweep, or with `start_us`
@@ -52,7 +52,7 @@ QImage waterfall_picture(const FoldedSweeps& folded);
 // the local time of day), along the bottom the cell positions, on the right
 // the colour scale with byte values.
 QImage annotated_waterfall(const QImage& plain, const std::vector<double>& row_times_s,
-                           std::optional<std::int64_t> start_us = std::nullopt);
+                           std::optional<std::int64_t> start_us = std::nullopt, ColourRange range = {});
 
 // The largest picture of a recording: rows (as PNG readers take) and pixels.
 inline constexpr std::size_t largest_waterfall_rows = 32767;
@@ -63,9 +63,12 @@ inline constexpr std::size_t largest_waterfall_pixels = std::size_t{64} << 20;
 // sweeps it covers, when `rows` > 0), the oldest on top; with its axes when
 // `annotate`. Nothing, and `problem` set, when there are more rows than one
 // picture holds (the problem names the --rows that fits).
-// `start_us`, the recording's start, puts the time of day down the side.
+// `start_us`, the recording's start, puts the time of day down the side;
+// `range` gives the colour map's bounds in sample values, by default the
+// automatic range of all the sweeps (automatic_colour_range).
 std::optional<QImage> recording_waterfall(const RecordedSweeps& sweeps, int rows, bool annotate,
-                                          std::string& problem, std::optional<std::int64_t> start_us = std::nullopt);
+                                          std::string& problem, std::optional<std::int64_t> start_us = std::nullopt,
+                                          std::optional<ColourRange> range = std::nullopt);
 
 // A colour scale for the map between `low` and `high`, `height` pixels high,
 // the high end on top, with the texts `labels` (value, text) beside it.

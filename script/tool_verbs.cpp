@@ -38,6 +38,7 @@ struct RecordingTime {
 struct VerbArgs {
     std::vector<std::string> files;
     std::optional<RecordingTime> from, to;  // waterfall: the part drawn
+    std::optional<ColourRange> range;       // waterfall: the colours' bounds, automatic when none
     std::string output;  // -o: a file for one input, a folder for several
     int scale = 1;
     int rows = 0;        // waterfall --rows: 0 for one row a sweep
@@ -49,7 +50,9 @@ const char* usage =
     "       ktr58 csv FILE... [-o OUT]\n"
     "       ktr58 png FILE... [-o OUT] [--scale K]\n"
     "       ktr58 waterfall REC.ktrec... [-o OUT] [--rows N] [--annotate] [--from T] [--to T]\n"
-    "         (T: seconds from the recording's start, or a time of day HH:MM[:SS])\n";
+    "                                  [--range auto|LO:HI]\n"
+    "         (T: seconds from the recording's start, or a time of day HH:MM[:SS];\n"
+    "          LO:HI: sample values 0 to 255)\n";
 
 // A whole number from `lowest` to `highest` written alone.
 std::optional<int> whole_number(const std::string& value, int lowest, int highest)
@@ -143,6 +146,21 @@ std::optional<VerbArgs> parse_args(const std::string& verb, const std::vector<st
             v.rows = *rows;
         } else if (a == "--annotate" && verb == "waterfall") {
             v.annotate = true;
+        } else if (a.rfind("--range", 0) == 0 && verb == "waterfall") {
+            std::string value;
+            if (a == "--range" && i + 1 < args.size()) value = args[++i];
+            else if (a.rfind("--range=", 0) == 0) value = a.substr(8);
+            const auto colon = value.find(':');
+            const auto low = colon == std::string::npos ? std::nullopt : whole_number(value.substr(0, colon), 0, 255);
+            const auto high = colon == std::string::npos ? std::nullopt : whole_number(value.substr(colon + 1), 0, 255);
+            if (value == "auto") {
+                v.range.reset();
+            } else if (low && high && *low < *high) {
+                v.range = ColourRange{*low, *high};
+            } else {
+                error = "--range takes auto or LO:HI, two sample values from 0 to 255 with LO below HI";
+                return std::nullopt;
+            }
         } else if ((a.rfind("--from", 0) == 0 || a.rfind("--to", 0) == 0) && verb == "waterfall") {
             const bool from = a.rfind("--from", 0) == 0;
             const std::string name = from ? "--from" : "--to";
@@ -353,7 +371,7 @@ bool run_waterfall(const VerbArgs& v, const std::string& file, const std::string
         }
         drawn = &part;
     }
-    const auto picture = recording_waterfall(*drawn, v.rows, v.annotate, problem, start_us);
+    const auto picture = recording_waterfall(*drawn, v.rows, v.annotate, problem, start_us, v.range);
     if (!picture) return false;
     if (!write_output(output, png_bytes(*picture), problem)) return false;
     if (!recording->damage.empty()) {

@@ -145,6 +145,7 @@ std::string command_line_help()
            "       ktr58 csv FILE... [-o OUT]           write each file's display as CSV\n"
            "       ktr58 png FILE... [-o OUT] [--scale K]  write each file's display picture\n"
            "       ktr58 waterfall REC.ktrec... [-o OUT] [--rows N] [--annotate] [--from T] [--to T]\n"
+           "                                            [--range auto|LO:HI]\n"
            "                                            draw each sweep recording as a\n"
            "                                            waterfall picture (PNG); T: seconds\n"
            "                                            from its start, or a time of day\n"

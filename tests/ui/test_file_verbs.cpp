@@ -622,7 +622,8 @@ TEST(ProgramHelp, NamesEveryVerb)
     verbs.push_back("ports");
     for (const std::string_view verb : verbs)
         EXPECT_TRUE(has(help, "\n       ktr58 " + std::string(verb) + " ")) << verb << "\n" << help;
-    EXPECT_TRUE(has(help, "ktr58 waterfall REC.ktrec... [-o OUT] [--rows N] [--annotate] [--from T] [--to T]"))
+    EXPECT_TRUE(has(help, "ktr58 waterfall REC.ktrec... [-o OUT] [--rows N] [--annotate] [--from T] [--to T]\n"
+                          "                                            [--range auto|LO:HI]"))
         << help;
 }
 

@@ -211,7 +211,8 @@ protected:
 
 TEST_F(WaterfallVerb, OneRowASweepOldestOnTopAndOneColumnACell)
 {
-    ASSERT_EQ(verb({path("carrier.ktrec"), "-o", path("plain.png")}), 0) << errors();
+    // The colours over every sample value, as set by hand.
+    ASSERT_EQ(verb({path("carrier.ktrec"), "--range", "0:255", "-o", path("plain.png")}), 0) << errors();
     const QImage picture(QString::fromStdString(path("plain.png")));
     ASSERT_EQ(picture.size(), QSize(500, sweeps_in_stream)) << "499 samples and the closing 0";
     const auto colour = [&](int row, int cell) { return picture.pixel(cell, row) & 0xFFFFFFu; };
@@ -225,7 +226,7 @@ TEST_F(WaterfallVerb, OneRowASweepOldestOnTopAndOneColumnACell)
 
     // Folded into 4 rows: each the highest of its five sweeps; the spike of
     // sweep 7 stays in the second row.
-    ASSERT_EQ(verb({path("carrier.ktrec"), "--rows", "4", "-o", path("folded.png")}), 0) << errors();
+    ASSERT_EQ(verb({path("carrier.ktrec"), "--rows", "4", "--range=0:255", "-o", path("folded.png")}), 0) << errors();
     const QImage folded(QString::fromStdString(path("folded.png")));
     ASSERT_EQ(folded.size(), QSize(500, 4));
     EXPECT_EQ(folded.pixel(50, 1) & 0xFFFFFFu, ktr::waterfall_colour(250, 0, 255));
@@ -245,7 +246,8 @@ TEST_F(WaterfallVerb, OneRowASweepOldestOnTopAndOneColumnACell)
 // and a sweep every 250 ms). With its axes, the time of day down the side.
 TEST_F(WaterfallVerb, FromAndToDrawAPartOfTheRecording)
 {
-    ASSERT_EQ(verb({path("carrier.ktrec"), "--from", "1", "--to", "2.5s", "-o", path("part.png")}), 0) << errors();
+    ASSERT_EQ(verb({path("carrier.ktrec"), "--from", "1", "--to", "2.5s", "--range", "0:255", "-o", path("part.png")}), 0)
+        << errors();
     const QImage part(QString::fromStdString(path("part.png")));
     ASSERT_EQ(part.size(), QSize(500, 7)) << "the sweeps at 1.0, 1.25, ... 2.5 s";
     EXPECT_EQ(part.pixel(50, 3) & 0xFFFFFFu, ktr::waterfall_colour(250, 0, 255)) << "sweep 7, at 1.75 s, third row";
@@ -266,6 +268,28 @@ TEST_F(WaterfallVerb, FromAndToDrawAPartOfTheRecording)
         EXPECT_EQ(verb({path("carrier.ktrec"), "--from", bad}), 2) << bad;
     EXPECT_EQ(verb({path("carrier.ktrec"), "--from", "5", "--to", "2"}), 2);
     EXPECT_EQ(verb({path("carrier.ktrec"), "--fromage", "5"}), 2);
+}
+
+// Without --range (or with --range auto) the colours run from the noise
+// floor (the median sample, 40, less 4) to the strongest sample (the spike
+// of 250): the carrier is in the upper part of the map, not mid-scale.
+TEST_F(WaterfallVerb, TheColoursRunFromTheNoiseFloorToTheStrongestSampleUnlessSetByHand)
+{
+    for (const std::vector<std::string>& range : {std::vector<std::string>{}, std::vector<std::string>{"--range", "auto"}}) {
+        std::vector<std::string> args{path("carrier.ktrec"), "-o", path("auto.png")};
+        args.insert(args.end(), range.begin(), range.end());
+        ASSERT_EQ(verb(args), 0) << errors();
+        const QImage picture(QString::fromStdString(path("auto.png")));
+        EXPECT_EQ(picture.pixel(102, 0) & 0xFFFFFFu, ktr::waterfall_colour(carrier, noise - 4, 250));
+        EXPECT_EQ(picture.pixel(302, 0) & 0xFFFFFFu, ktr::waterfall_colour(noise, noise - 4, 250));
+        EXPECT_EQ(picture.pixel(50, 7) & 0xFFFFFFu, ktr::waterfall_colours.back()) << "the spike, the strongest";
+    }
+    ASSERT_EQ(verb({path("carrier.ktrec"), "--range", "100:200", "-o", path("hand.png")}), 0) << errors();
+    const QImage hand(QString::fromStdString(path("hand.png")));
+    EXPECT_EQ(hand.pixel(302, 0) & 0xFFFFFFu, ktr::waterfall_colours.front()) << "the noise below the low bound";
+    EXPECT_EQ(hand.pixel(102, 0) & 0xFFFFFFu, ktr::waterfall_colours.back()) << "the carrier at the high bound";
+    for (const char* bad : {"10:5", "5:5", "0:256", "-1:20", "abc", "10", ":20", ""})
+        EXPECT_EQ(verb({path("carrier.ktrec"), "--range", bad}), 2) << bad;
 }
 
 TEST_F(WaterfallVerb, BadFilesAndArgumentsAreToldApart)
