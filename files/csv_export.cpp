@@ -1,8 +1,12 @@
 #include "files/csv_export.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <ctime>
 #include <optional>
+#include <vector>
 
 #include "display/redraw.h"
 #include "display/sample_readout.h"
@@ -123,6 +127,85 @@ std::string trace_csv(const Form& form, InstrumentState& s)
             out += ',';
             if (!std::isnan(v)) append_number(out, read_point(sample_point(*t->n, g, i, v), r, reference, g.h_offset).level, 4);
         }
+        out += "\r\n";
+    }
+    return out;
+}
+
+std::string local_date_time_text(std::int64_t us)
+{
+    const std::int64_t seconds = us / 1000000 - (us % 1000000 < 0 ? 1 : 0);
+    const auto micros = us - seconds * 1000000;
+    const std::time_t whole = static_cast<std::time_t>(seconds);
+    std::tm local{};
+    char text[64];
+    if (static_cast<std::int64_t>(whole) != seconds || !localtime_r(&whole, &local) || local.tm_year > 9999 - 1900 ||
+        local.tm_year < -1900) {
+        std::snprintf(text, sizeof text, "%lld us since 1970", static_cast<long long>(us));
+        return text;
+    }
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d.%03d", local.tm_year + 1900, local.tm_mon + 1,
+                  local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec, static_cast<int>(micros / 1000));
+    return text;
+}
+
+std::string recording_csv(const std::string& name, std::int64_t start_us, const RecordedSweeps& sweeps,
+                          RecordingHold hold)
+{
+    // A sweep's samples: its bytes without the closing 0.
+    const auto samples = [&](std::size_t k) {
+        auto b = sweeps.bytes(k);
+        if (!b.empty() && b.back() == 0) b = b.first(b.size() - 1);
+        return b;
+    };
+    std::size_t width = 0;
+    for (std::size_t k = 0; k < sweeps.size(); ++k) width = std::max(width, samples(k).size());
+    const auto moment = [&](std::size_t k) {
+        const std::uint64_t after = sweeps.offset_us(k);
+        const std::int64_t limited = static_cast<std::int64_t>(std::min<std::uint64_t>(after, INT64_MAX));
+        return start_us > INT64_MAX - limited ? INT64_MAX : start_us + limited;
+    };
+
+    std::string out;
+    out += "# TELVO KTR-58 sweep recording\r\n";
+    header(out, "file", name);
+    header(out, "started", local_date_time_text(start_us) + " (local time)");
+    header(out, "sweeps", std::to_string(sweeps.size()));
+    header(out, "settings", "not in the file: columns are sample positions, values samples 0 to 255");
+    if (hold == RecordingHold::none) {
+        out += "time";
+        for (std::size_t i = 0; i < width; ++i) {
+            out += ',';
+            append_integer(out, static_cast<long long>(i));
+        }
+        out += "\r\n";
+        for (std::size_t k = 0; k < sweeps.size(); ++k) {
+            out += local_date_time_text(moment(k));
+            const auto s = samples(k);
+            for (std::size_t i = 0; i < width; ++i) {
+                out += ',';
+                if (i < s.size()) append_integer(out, s[i]);
+            }
+            out += "\r\n";
+        }
+        return out;
+    }
+    const bool max = hold == RecordingHold::max;
+    std::vector<int> held(width, -1);
+    for (std::size_t k = 0; k < sweeps.size(); ++k) {
+        const auto s = samples(k);
+        for (std::size_t i = 0; i < s.size(); ++i)
+            if (held[i] < 0 || (max ? s[i] > held[i] : s[i] < held[i])) held[i] = s[i];
+    }
+    if (!sweeps.empty())
+        header(out, "hold", std::string(max ? "max" : "min") + " of the sweeps from " +
+                                local_date_time_text(moment(0)) + " to " +
+                                local_date_time_text(moment(sweeps.size() - 1)));
+    out += max ? "position,max\r\n" : "position,min\r\n";
+    for (std::size_t i = 0; i < width; ++i) {
+        append_integer(out, static_cast<long long>(i));
+        out += ',';
+        if (held[i] >= 0) append_integer(out, held[i]);
         out += "\r\n";
     }
     return out;

@@ -16,6 +16,7 @@
 #include <set>
 
 #include "adapter/port_factory.h"
+#include "files/csv_export.h"
 #include "files/file_io.h"
 #include "files/setup_codec.h"
 #include "files/trace_file.h"
@@ -39,6 +40,7 @@ struct VerbArgs {
     std::vector<std::string> files;
     std::optional<RecordingTime> from, to;  // waterfall: the part drawn
     std::optional<ColourRange> range;       // waterfall: the colours' bounds, automatic when none
+    RecordingHold hold = RecordingHold::none;  // csv of a recording: a hold of its sweeps
     std::string output;  // -o: a file for one input, a folder for several
     int scale = 1;
     int rows = 0;        // waterfall --rows: 0 for one row a sweep
@@ -47,7 +49,7 @@ struct VerbArgs {
 
 const char* usage =
     "usage: ktr58 info FILE... (trace, defaults or recording files)\n"
-    "       ktr58 csv FILE... [-o OUT]\n"
+    "       ktr58 csv FILE... [-o OUT] (a recording: [--hold max|min] [--from T] [--to T])\n"
     "       ktr58 png FILE... [-o OUT] [--scale K]\n"
     "       ktr58 waterfall REC.ktrec... [-o OUT] [--rows N] [--annotate] [--from T] [--to T]\n"
     "                                  [--range auto|LO:HI]\n"
@@ -161,7 +163,17 @@ std::optional<VerbArgs> parse_args(const std::string& verb, const std::vector<st
                 error = "--range takes auto or LO:HI, two sample values from 0 to 255 with LO below HI";
                 return std::nullopt;
             }
-        } else if ((a.rfind("--from", 0) == 0 || a.rfind("--to", 0) == 0) && verb == "waterfall") {
+        } else if (a.rfind("--hold", 0) == 0 && verb == "csv") {
+            std::string value;
+            if (a == "--hold" && i + 1 < args.size()) value = args[++i];
+            else if (a.rfind("--hold=", 0) == 0) value = a.substr(7);
+            if (value == "max") v.hold = RecordingHold::max;
+            else if (value == "min") v.hold = RecordingHold::min;
+            else {
+                error = "--hold takes max or min";
+                return std::nullopt;
+            }
+        } else if ((a.rfind("--from", 0) == 0 || a.rfind("--to", 0) == 0) && (verb == "waterfall" || verb == "csv")) {
             const bool from = a.rfind("--from", 0) == 0;
             const std::string name = from ? "--from" : "--to";
             std::string value;
@@ -330,6 +342,55 @@ Instrument* renewed_instrument(std::unique_ptr<RenewedInstrument>& fresh, std::s
     return &fresh->renewed();
 }
 
+// The sweeps of the part of `recording` that --from and --to ask for (all
+// of them without either), by their times from the recording's start: the
+// recording's own, or copied into `part`. Nothing, and `problem` set, when
+// no sweep lies in it.
+const RecordedSweeps* part_of(const VerbArgs& v, const Recording& recording, RecordedSweeps& part,
+                              std::string& problem)
+{
+    if (!v.from && !v.to) return &recording.sweeps;
+    const std::int64_t start_us = recording.header.start_time_us;
+    const RecordedSweeps& all = recording.sweeps;
+    const double from = v.from ? seconds_from_start(*v.from, start_us) : 0.0;
+    const double to = v.to ? seconds_from_start(*v.to, start_us) : std::numeric_limits<double>::infinity();
+    for (std::size_t k = 0; k < all.size(); ++k) {
+        const double t = static_cast<double>(all.offset_us(k)) / 1e6;
+        if (t >= from && t <= to) part.add(all.offset_us(k), all.bytes(k));
+    }
+    if (!part.empty()) return &part;
+    char text[160];
+    std::snprintf(text, sizeof text, "no sweep between %.2f s and %.2f s from its start (its sweeps run from %.2f s to "
+                                     "%.2f s)",
+                  from, to, static_cast<double>(all.offset_us(0)) / 1e6,
+                  static_cast<double>(all.offset_us(all.size() - 1)) / 1e6);
+    problem = text;
+    return nullptr;
+}
+
+// A sweep recording as a table (recording_csv), of the part asked for; a
+// damaged one as far as its whole sweeps go, the damage told (false then).
+bool run_recording_csv(const VerbArgs& v, const std::string& file, const std::string& output, std::string& problem)
+{
+    std::string error;
+    const auto recording = read_recording(file, error, "read");
+    if (!recording) {
+        problem = error;
+        return false;
+    }
+    RecordedSweeps part;
+    const RecordedSweeps* sweeps = part_of(v, *recording, part, problem);
+    if (!sweeps) return false;
+    const std::string csv = recording_csv(QFileInfo(QString::fromStdString(file)).fileName().toStdString(),
+                                          recording->header.start_time_us, *sweeps, v.hold);
+    if (!write_output(output, QByteArray(csv.data(), static_cast<qsizetype>(csv.size())), problem)) return false;
+    if (!recording->damage.empty()) {
+        problem = recording_damage_text(file, *recording) + " The table holds the whole sweeps before it.";
+        return false;
+    }
+    return true;
+}
+
 // A recording as a waterfall picture (recording_waterfall). A damaged
 // recording gives the picture of its whole sweeps, and `problem` says where
 // the damage is (false then too). A trace file given by mistake is named
@@ -348,29 +409,10 @@ bool run_waterfall(const VerbArgs& v, const std::string& file, const std::string
                       " file, not a sweep recording; ktr58 info, csv and png read it";
         return false;
     }
-    // The part asked for, by the sweeps' times from the recording's start.
     const std::int64_t start_us = recording->header.start_time_us;
-    const RecordedSweeps* drawn = &recording->sweeps;
     RecordedSweeps part;
-    if (v.from || v.to) {
-        const double from = v.from ? seconds_from_start(*v.from, start_us) : 0.0;
-        const double to = v.to ? seconds_from_start(*v.to, start_us) : std::numeric_limits<double>::infinity();
-        for (std::size_t k = 0; k < recording->sweeps.size(); ++k) {
-            const double t = static_cast<double>(recording->sweeps.offset_us(k)) / 1e6;
-            if (t >= from && t <= to) part.add(recording->sweeps.offset_us(k), recording->sweeps.bytes(k));
-        }
-        if (part.empty()) {
-            const auto& all = recording->sweeps;
-            char text[160];
-            std::snprintf(text, sizeof text, "no sweep between %.2f s and %.2f s from its start (its sweeps run from "
-                                             "%.2f s to %.2f s)",
-                          from, to, static_cast<double>(all.offset_us(0)) / 1e6,
-                          static_cast<double>(all.offset_us(all.size() - 1)) / 1e6);
-            problem = text;
-            return false;
-        }
-        drawn = &part;
-    }
+    const RecordedSweeps* drawn = part_of(v, *recording, part, problem);
+    if (!drawn) return false;
     const auto picture = recording_waterfall(*drawn, v.rows, v.annotate, problem, start_us, v.range);
     if (!picture) return false;
     if (!write_output(output, png_bytes(*picture), problem)) return false;
@@ -442,12 +484,17 @@ bool run_one(const std::string& verb, const VerbArgs& v, const std::string& file
 {
     if (verb == "waterfall") return run_waterfall(v, file, output, fresh, problem);
     if (verb == "info" && begins_as_recording(file)) return print_recording_info(out, file, problem);
+    if (verb == "csv" && begins_as_recording(file)) return run_recording_csv(v, file, output, problem);
+    if (verb == "csv" && (v.hold != RecordingHold::none || v.from || v.to)) {
+        problem = "--hold, --from and --to take the sweeps of a recording; this is no sweep recording";
+        return false;
+    }
     Instrument* instrument = renewed_instrument(fresh, problem);
     if (!instrument) return false;
     if (!instrument->files().open_named(QString::fromStdString(file), problem)) {
         if (begins_as_recording(file))
-            problem = "it is a sweep recording, not a trace file; ktr58 info describes it, ktr58 waterfall draws "
-                      "it and ktr58 --replay=" + file + " replays it";
+            problem = "it is a sweep recording, not a trace file; ktr58 info describes it, ktr58 csv and waterfall "
+                      "read it and ktr58 --replay=" + file + " replays it";
         return false;
     }
     if (verb == "info") {

@@ -16,6 +16,7 @@
 #include <sstream>
 
 #include "adapter/sweep_recording.h"
+#include "files/csv_export.h"
 #include "app/dialog_service.h"
 #include "app/display_surface.h"
 #include "files/setup_codec.h"
@@ -545,11 +546,10 @@ TEST_F(FileVerbs, EachVerbNamesAFileOfTheOtherKindAndTheVerbsThatReadIt)
         std::string said;   // after "ktr58 VERB: FILE: "
         const char* not_said;
     } cases[] = {
-        {"csv", "sweeps.ktrec",
-         "it is a sweep recording, not a trace file; ktr58 info describes it, ktr58 waterfall draws it and ktr58 "
-         "--replay=" + rec + " replays it\n",
+        {"png", "sweeps.ktrec",
+         "it is a sweep recording, not a trace file; ktr58 info describes it, ktr58 csv and waterfall read it and "
+         "ktr58 --replay=" + rec + " replays it\n",
          "damaged"},
-        {"png", "sweeps.ktrec", "it is a sweep recording, not a trace file; ktr58 info describes it", "damaged"},
         {"waterfall", "traces.trc", "it is a trace file, not a sweep recording; ktr58 info, csv and png read it\n",
          "replay"},
         {"waterfall", "d/default.dat",
@@ -613,6 +613,53 @@ TEST_F(FileVerbs, InfoOfARecordingGivesItsTimesSweepsAndLengths)
     EXPECT_TRUE(has(r.printed, "  sweeps:          2\n")) << r.printed;
     EXPECT_TRUE(has(r.printed, "  damage:          at byte ")) << r.printed;
     EXPECT_TRUE(has(r.said, "cut.ktrec")) << r.said;
+}
+
+// csv of a sweep recording: a row a sweep (its local date and time, then
+// its samples by position, the closing 0 left out, empty past its end), or
+// with --hold a row a position; --from and --to take a part of it.
+TEST_F(FileVerbs, CsvOfARecordingGivesASweepARowOrAHoldOfAPart)
+{
+    const std::int64_t start_us = 1797235200LL * 1000000;
+    std::vector<std::uint8_t> recording = ktr::recording_header_bytes({500, start_us});
+    const std::vector<std::vector<std::uint8_t>> sweeps{{40, 41, 42, 0}, {43, 44, 45, 0}, {1, 2, 3, 4, 5, 0}};
+    for (std::size_t k = 0; k < sweeps.size(); ++k) {
+        const auto record = ktr::sweep_record_bytes(k * 50000, sweeps[k].data(), sweeps[k].size());
+        recording.insert(recording.end(), record.begin(), record.end());
+    }
+    write_bytes(path("sweeps.ktrec"), recording);
+    const std::string file = path("sweeps.ktrec").toStdString();
+    const std::string csv = path("sweeps.csv").toStdString();
+    const auto read = [&] {
+        std::ifstream in(csv, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const auto at = [&](std::int64_t us) { return ktr::local_date_time_text(us); };
+    const std::string head = "# TELVO KTR-58 sweep recording\r\n"
+                             "# file: sweeps.ktrec\r\n"
+                             "# started: " + at(start_us) + " (local time)\r\n";
+    const std::string settings = "# settings: not in the file: columns are sample positions, values samples 0 to 255\r\n";
+
+    VerbRun r = run_verb("csv", {file});
+    ASSERT_EQ(r.status, 0) << r.said;
+    EXPECT_EQ(read(), head + "# sweeps: 3\r\n" + settings +
+                          "time,0,1,2,3,4\r\n" +
+                          at(start_us) + ",40,41,42,,\r\n" +
+                          at(start_us + 50000) + ",43,44,45,,\r\n" +
+                          at(start_us + 100000) + ",1,2,3,4,5\r\n");
+    EXPECT_EQ(at(start_us + 50000).substr(at(start_us).size() - 4), ".050") << "to the millisecond";
+
+    r = run_verb("csv", {file, "--hold", "max", "--to", "0.06"});
+    ASSERT_EQ(r.status, 0) << r.said;
+    EXPECT_EQ(read(), head + "# sweeps: 2\r\n" + settings + "# hold: max of the sweeps from " + at(start_us) + " to " +
+                          at(start_us + 50000) + "\r\n" + "position,max\r\n0,43\r\n1,44\r\n2,45\r\n");
+    r = run_verb("csv", {file, "--hold=min"});
+    ASSERT_EQ(r.status, 0) << r.said;
+    EXPECT_TRUE(has(read(), "position,min\r\n0,1\r\n1,2\r\n2,3\r\n3,4\r\n4,5\r\n")) << read();
+
+    EXPECT_EQ(run_verb("csv", {file, "--hold", "mean"}).status, 2);
+    EXPECT_EQ(run_verb("csv", {file, "--from", "9"}).status, 1);
+    EXPECT_EQ(run_verb("png", {file, "--hold", "max"}).status, 2) << "--hold is csv's";
 }
 
 TEST(ProgramHelp, NamesEveryVerb)
