@@ -1,16 +1,31 @@
 // The waterfall's costs: one sweep made a row of the live pane (kept,
 // mapped onto the pane's columns, coloured and written over the oldest
 // row), showing the pane, and a long recording folded into a screen's rows.
+//
+//   build/bench/bench_waterfall [benchmark options]
+//   build/bench/bench_waterfall --write-recording PATH [--sweeps N]
+//
+// The second form writes a recording of N sweeps of 500 bytes, 50 ms apart
+// (72000 unless told: an hour at 20 sweeps a second, 37 MB), to PATH and
+// ends, for timing the recording verbs on it.
 #include <benchmark/benchmark.h>
 
+#include <QApplication>
 #include <QImage>
 #include <QPainter>
 
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
 #include <random>
 #include <span>
 #include <vector>
 
+#include "adapter/sweep_recording.h"
+#include "bench/bench_args.h"
 #include "display/waterfall.h"
 #include "output/waterfall_picture.h"
 
@@ -79,4 +94,48 @@ void BM_WaterfallFoldAnHour(benchmark::State& state)
 }
 BENCHMARK(BM_WaterfallFoldAnHour)->Unit(benchmark::kMillisecond);
 
+// --write-recording PATH [--sweeps N]: the recording to PATH.
+int write_recording(int argc, char** argv)
+{
+    std::string path;
+    long sweeps = 72000;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--write-recording") == 0 && i + 1 < argc) path = argv[++i];
+        else if (std::strcmp(argv[i], "--sweeps") == 0 && i + 1 < argc) sweeps = std::atol(argv[++i]);
+        else {
+            path.clear();  // anything else: the usage
+            break;
+        }
+    }
+    if (path.empty() || sweeps < 1 || sweeps > 10'000'000) {
+        std::fprintf(stderr, "usage: bench_waterfall --write-recording PATH [--sweeps N]\n");
+        return 2;
+    }
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    const auto put = [&](const std::vector<std::uint8_t>& bytes) {
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    };
+    put(ktr::recording_header_bytes({500, 1797235200LL * 1000000}));
+    for (long k = 0; k < sweeps; ++k) {
+        std::vector<std::uint8_t> sweep = noisy_sweep(500, static_cast<unsigned>(k % 64));
+        sweep.back() = 0;
+        put(ktr::sweep_record_bytes(static_cast<std::uint64_t>(k) * 50000, sweep.data(), sweep.size()));
+    }
+    out.close();
+    if (!out) {
+        std::fprintf(stderr, "bench_waterfall: cannot write %s\n", path.c_str());
+        return 1;
+    }
+    return 0;
+}
+
 }  // namespace
+
+int main(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--write-recording") == 0) return write_recording(argc, argv);
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    return ktr::run_benchmarks(argc, argv);
+}

@@ -149,8 +149,8 @@ std::string local_date_time_text(std::int64_t us)
     return text;
 }
 
-std::string recording_csv(const std::string& name, std::int64_t start_us, const RecordedSweeps& sweeps,
-                          RecordingHold hold)
+bool recording_csv(const std::string& name, std::int64_t start_us, const RecordedSweeps& sweeps, RecordingHold hold,
+                   const std::function<bool(std::string_view piece)>& put)
 {
     // A sweep's samples: its bytes without the closing 0.
     const auto samples = [&](std::size_t k) {
@@ -187,8 +187,13 @@ std::string recording_csv(const std::string& name, std::int64_t start_us, const 
                 if (i < s.size()) append_integer(out, s[i]);
             }
             out += "\r\n";
+            // Handed on a megabyte at a time.
+            if (out.size() >= (std::size_t{1} << 20)) {
+                if (!put(out)) return false;
+                out.clear();
+            }
         }
-        return out;
+        return put(out);
     }
     const bool max = hold == RecordingHold::max;
     std::vector<int> held(width, -1);
@@ -208,7 +213,7 @@ std::string recording_csv(const std::string& name, std::int64_t start_us, const 
         if (held[i] >= 0) append_integer(out, held[i]);
         out += "\r\n";
     }
-    return out;
+    return put(out);
 }
 
 }  // namespace ktr

@@ -8,7 +8,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <string_view>
 
 #include "adapter/sweep_recording.h"
 #include "state/form.h"
@@ -29,9 +31,11 @@ std::string trace_csv(const Form& form, InstrumentState& s);
 // the cells past a shorter sweep's end empty. With a hold, one row per
 // sample position instead: the highest (max) or lowest (min) sample of the
 // sweeps that reach it.
+// The table goes to `put` a piece at a time (a day's recording makes a
+// table of gigabytes); false once `put` has.
 enum class RecordingHold { none, max, min };
-std::string recording_csv(const std::string& name, std::int64_t start_us, const RecordedSweeps& sweeps,
-                          RecordingHold hold);
+bool recording_csv(const std::string& name, std::int64_t start_us, const RecordedSweeps& sweeps, RecordingHold hold,
+                   const std::function<bool(std::string_view piece)>& put);
 
 // The local date and time of a moment in microseconds since 1970 UTC, as
 // "2026-12-14 14:02:30.250"; a moment beyond the calendar as its number.

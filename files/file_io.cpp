@@ -56,8 +56,8 @@ std::optional<std::string> followed_links(const std::string& path)
 }
 
 template <class Failed>
-bool save_file_to(const std::string& path, const std::vector<std::uint8_t>& bytes, const WriteChunk& write_chunk,
-                  const Failed& failed)
+bool save_file_to(const std::string& path, const std::function<bool(const PutBytes&)>& produce,
+                  const WriteChunk& write_chunk, const Failed& failed)
 {
     struct stat existing {};
     const bool exists = ::stat(path.c_str(), &existing) == 0;
@@ -84,14 +84,21 @@ bool save_file_to(const std::string& path, const std::vector<std::uint8_t>& byte
         ::close(folder);
         return failed(error_number);
     };
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const long n = write_chunk ? write_chunk(fd, bytes.data() + done, bytes.size() - done)
-                                   : static_cast<long>(::write(fd, bytes.data() + done, bytes.size() - done));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return give_up(n < 0 ? errno : ENOSPC, true);
-        done += static_cast<std::size_t>(n);
-    }
+    int write_error = 0;
+    const PutBytes put = [&](const std::uint8_t* data, std::size_t size) {
+        std::size_t done = 0;
+        while (write_error == 0 && done < size) {
+            const long n = write_chunk ? write_chunk(fd, data + done, size - done)
+                                       : static_cast<long>(::write(fd, data + done, size - done));
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) write_error = n < 0 ? errno : ENOSPC;
+            else done += static_cast<std::size_t>(n);
+        }
+        return write_error == 0;
+    };
+    const bool produced = produce(put);
+    if (write_error != 0) return give_up(write_error, true);
+    if (!produced) return give_up(EIO, true);
     // The new file keeps the old one's permissions, or the usual ones.
     const mode_t mask = ::umask(0);
     ::umask(mask);
@@ -120,7 +127,22 @@ bool save_file(const std::string& path, const std::vector<std::uint8_t>& bytes, 
     const FileSizeLimitAsError file_size_limit;
     const std::optional<std::string> target = followed_links(path);
     if (!target) return failed(ELOOP);
-    return save_file_to(*target, bytes, write_chunk, failed);
+    return save_file_to(
+        *target, [&](const PutBytes& put) { return put(bytes.data(), bytes.size()); }, write_chunk, failed);
+}
+
+bool save_file_pieces(const std::string& path, const std::function<bool(const PutBytes& put)>& produce,
+                      std::string& error)
+{
+    error.clear();
+    const auto failed = [&](int error_number) {
+        error = "Cannot save " + path + ": " + reason(error_number) + ".";
+        return false;
+    };
+    const FileSizeLimitAsError file_size_limit;
+    const std::optional<std::string> target = followed_links(path);
+    if (!target) return failed(ELOOP);
+    return save_file_to(*target, produce, {}, failed);
 }
 
 std::optional<std::vector<std::uint8_t>> read_file(const std::string& path, std::string& error, std::size_t limit)

@@ -25,6 +25,14 @@ using WriteChunk = std::function<long(int fd, const std::uint8_t* data, std::siz
 bool save_file(const std::string& path, const std::vector<std::uint8_t>& bytes, std::string& error,
                const WriteChunk& write_chunk = {});
 
+// The same for a file written a piece at a time (a table longer than memory
+// should hold at once): `produce` hands each piece to `put`, which returns
+// false once a write has failed, and returns whether it gave every piece.
+// The file takes the old one's place only once every piece is written.
+using PutBytes = std::function<bool(const std::uint8_t* data, std::size_t size)>;
+bool save_file_pieces(const std::string& path, const std::function<bool(const PutBytes& put)>& produce,
+                      std::string& error);
+
 // The most a reader takes from a file: more than any trace or defaults file
 // holds (a record with the longest note and a block of 20001 positions of
 // the widest tags).

@@ -381,9 +381,13 @@ bool run_recording_csv(const VerbArgs& v, const std::string& file, const std::st
     RecordedSweeps part;
     const RecordedSweeps* sweeps = part_of(v, *recording, part, problem);
     if (!sweeps) return false;
-    const std::string csv = recording_csv(QFileInfo(QString::fromStdString(file)).fileName().toStdString(),
-                                          recording->header.start_time_us, *sweeps, v.hold);
-    if (!write_output(output, QByteArray(csv.data(), static_cast<qsizetype>(csv.size())), problem)) return false;
+    const std::string name = QFileInfo(QString::fromStdString(file)).fileName().toStdString();
+    const auto table = [&](const PutBytes& put) {
+        return recording_csv(name, recording->header.start_time_us, *sweeps, v.hold, [&](std::string_view piece) {
+            return put(reinterpret_cast<const std::uint8_t*>(piece.data()), piece.size());
+        });
+    };
+    if (!save_file_pieces(output, table, problem)) return false;
     if (!recording->damage.empty()) {
         problem = recording_damage_text(file, *recording) + " The table holds the whole sweeps before it.";
         return false;

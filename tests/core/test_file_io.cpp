@@ -533,4 +533,47 @@ TEST_F(FileIo, AFileSizeLimitIsAFailedSaveNotTheEndOfTheProgram)
     EXPECT_EQ(now.sa_handler, SIG_DFL);
 }
 
+// A file written a piece at a time: every piece in order when all goes
+// well; a write that fails in the middle (a size limit for a full disk), or
+// a producer that gives up, leaves the old file and no temporary, and the
+// pieces after the failed write are not asked for.
+TEST_F(FileIo, AFileWrittenInPiecesReplacesTheOldOneOnlyWhenWhole)
+{
+    const std::string target = path("table.csv");
+    put(target, old_bytes);
+    const auto pieces = [](int count, int& asked, bool give_up_half_way) {
+        return [count, &asked, give_up_half_way](const ktr::PutBytes& put) {
+            const std::vector<std::uint8_t> piece(1000, 'x');
+            for (asked = 0; asked < count;) {
+                ++asked;
+                if (give_up_half_way && asked > count / 2) return false;
+                if (!put(piece.data(), piece.size())) return false;
+            }
+            return true;
+        };
+    };
+    std::string error;
+    int asked = 0;
+    ASSERT_TRUE(ktr::save_file_pieces(target, pieces(5, asked, false), error)) << error;
+    EXPECT_EQ(contents(target), std::vector<std::uint8_t>(5000, 'x'));
+
+    put(target, old_bytes);
+    EXPECT_FALSE(ktr::save_file_pieces(target, pieces(5, asked, true), error));
+    EXPECT_EQ(contents(target), old_bytes);
+    EXPECT_EQ(names_in(dir), std::vector<std::string>{"table.csv"});
+
+    struct rlimit before {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+    struct rlimit small = before;
+    small.rlim_cur = 2500;  // room for two pieces and a half
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const bool saved = ktr::save_file_pieces(target, pieces(100, asked, false), error);
+    ::setrlimit(RLIMIT_FSIZE, &before);
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(asked, 3) << "nothing asked for after the failed write";
+    EXPECT_EQ(error, "Cannot save " + target + ": the file would pass the largest file this user may write.");
+    EXPECT_EQ(contents(target), old_bytes);
+    EXPECT_EQ(names_in(dir), std::vector<std::string>{"table.csv"});
+}
+
 }  // namespace
