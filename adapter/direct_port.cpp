@@ -65,8 +65,12 @@ std::string DirectPort::take_problem()
 bool DirectPort::usable(std::uint16_t base)
 {
     if (refused_.count(base) != 0) return false;
-    const auto key = std::make_pair(std::this_thread::get_id(), base);
-    if (granted_.count(key) != 0) return true;
+    // The kernel grants port access per thread, and each reader of the port
+    // is a thread of its own (a thread's id may come again after it ended,
+    // its grant not): the grants are kept by the thread that holds them.
+    thread_local std::set<std::pair<const DirectPort*, std::uint16_t>> granted;
+    const auto key = std::make_pair(static_cast<const DirectPort*>(this), base);
+    if (granted.count(key) != 0) return true;
 
     if (!hardware_.permit || !hardware_.write || !hardware_.read) {
         refused_.insert(base);
@@ -80,7 +84,7 @@ bool DirectPort::usable(std::uint16_t base)
         report(refusal(base, error));
         return false;
     }
-    granted_.insert(key);
+    granted.insert(key);
     return true;
 }
 

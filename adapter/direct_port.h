@@ -46,8 +46,6 @@ private:
     void report(const std::string& text);
 
     Hardware hardware_;
-    // The kernel grants port access per thread, so a grant is kept per thread.
-    std::set<std::pair<std::thread::id, std::uint16_t>> granted_;
     std::set<std::uint16_t> refused_;
     std::string problem_;
 };

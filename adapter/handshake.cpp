@@ -25,13 +25,13 @@ ByteResult wait_for_line(PortIo& io, std::uint16_t status, std::int16_t& inval, 
         if (inval == wanted) return ByteResult::read;
         const bool sleeping = waiting.idle_step.count() > 0 && polls >= spin_polls;
         if (!sleeping && polls % polls_between_clock_reads != polls_between_clock_reads - 1) continue;
+        if (waiting.stop && waiting.stop->load(std::memory_order_relaxed)) return ByteResult::stopped;
         const auto now = Clock::now();
         if (deadline == Clock::time_point{}) {
             deadline = now + waiting.timeout;
         } else if (now >= deadline) {
             return ByteResult::silent;
         }
-        if (waiting.stop && waiting.stop->load(std::memory_order_relaxed)) return ByteResult::stopped;
         if (sleeping) std::this_thread::sleep_for(waiting.idle_step);
     }
 }

@@ -25,6 +25,7 @@ void SweepStream::start()
     {
         const std::lock_guard lock(mutex_);
         end_ = End::reading;
+        handed_over_ = 0;
     }
     framer_.restart();
     thread_ = std::thread([this] { read(); });
@@ -57,6 +58,7 @@ void SweepStream::read()
             return;
         }
         queued_bytes_ += bytes.size();
+        ++handed_over_;
         queue_.push_back({std::move(bytes), read_at, framer_.last_byte()});
         // The newest always stays; the oldest go when the window is behind.
         while (queued_bytes_ > max_bytes_ && queue_.size() > 1) {
@@ -91,6 +93,12 @@ void SweepStream::clear()
     queued_bytes_ = 0;
 }
 
+std::uint64_t SweepStream::handed_over() const
+{
+    const std::lock_guard lock(mutex_);
+    return handed_over_;
+}
+
 SweepStream::End SweepStream::end() const
 {
     const std::lock_guard lock(mutex_);
@@ -105,6 +113,11 @@ std::uint64_t SweepStream::dropped() const
 
 bool SweepStream::wait(std::chrono::nanoseconds limit)
 {
+    // Stopped (by the same thread that waits), nothing will come.
+    if (!thread_.joinable()) {
+        const std::lock_guard lock(mutex_);
+        return !queue_.empty() || end_ != End::reading;
+    }
     std::unique_lock lock(mutex_);
     return changed_.wait_for(lock, limit, [this] { return !queue_.empty() || end_ != End::reading; });
 }

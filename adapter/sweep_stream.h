@@ -63,6 +63,8 @@ public:
     End end() const;
     // Sweeps dropped because the window fell behind.
     std::uint64_t dropped() const;
+    // Sweeps handed over since the reader last started.
+    std::uint64_t handed_over() const;
     // Waits until a sweep is queued or the reader has ended by itself, at
     // most `limit`; for hosts whose ticks do not come with time (tests).
     bool wait(std::chrono::nanoseconds limit);
@@ -82,6 +84,7 @@ private:
     std::size_t queued_bytes_ = 0;
     std::vector<std::vector<std::uint8_t>> spare_;
     std::uint64_t dropped_ = 0;
+    std::uint64_t handed_over_ = 0;
     End end_ = End::reading;
 
     std::thread thread_;

@@ -134,8 +134,11 @@ std::string trace_csv(const Form& form, InstrumentState& s)
 
 std::string local_date_time_text(std::int64_t us)
 {
-    const std::int64_t seconds = us / 1000000 - (us % 1000000 < 0 ? 1 : 0);
-    const auto micros = us - seconds * 1000000;
+    // Rounded down to the second, with no product that could pass the
+    // clock's range (the start comes from the file).
+    std::int64_t micros = us % 1000000;
+    if (micros < 0) micros += 1000000;
+    const std::int64_t seconds = us / 1000000 - (micros != 0 && us < 0 ? 1 : 0);
     const std::time_t whole = static_cast<std::time_t>(seconds);
     std::tm local{};
     char text[64];

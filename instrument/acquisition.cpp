@@ -84,6 +84,11 @@ void Acquisition::run()
         stream_ = std::make_unique<SweepStream>(*port_, registers_of(state_), reader_limits());
         lengths_.forget();
         stream_->start();
+    } else if (stream_->end() != SweepStream::End::reading) {
+        // The reader ended by itself while the loop stood still: it reads
+        // again, after what it had read, which stays queued.
+        stream_->stop();
+        stream_->start();
     }
     run_pass(true);
 }
@@ -129,6 +134,20 @@ void Acquisition::wait_for_sweep(std::chrono::nanoseconds limit)
 bool Acquisition::reading() const
 {
     return stream_ && stream_->reading() && stream_->end() == SweepStream::End::reading;
+}
+
+// The reader has let go of the port (it was reading: true), for a use of
+// its own; the use over, it reads again if acquisition goes on.
+bool Acquisition::hold_port()
+{
+    if (!stream_ || !stream_->reading()) return false;
+    stream_->stop();
+    return true;
+}
+
+void Acquisition::release_port(bool was_reading)
+{
+    if (was_reading && state_.running.number() != 0) stream_->start();
 }
 
 void Acquisition::tick()
@@ -249,19 +268,23 @@ void Acquisition::PortOut(std::uint16_t port, std::uint8_t value)
 
 void Acquisition::test_port()
 {
-    // Acquiring, the adapter is answering the reader: the sweeps coming are
-    // the test, and the port stays the reader's. (A handshake of its own
-    // would find the adapter between two samples, with no byte ready, as
-    // the reader keeps up with the analyzer.)
-    if (reading()) {
+    // Acquiring, once the reader has handed sweeps over, the adapter is
+    // answering: those sweeps are the test, and the port stays the
+    // reader's. (A handshake of its own would find the adapter between two
+    // samples, with no byte ready, as the reader keeps up with the
+    // analyzer.) Before the first sweep the reader lets go of the port for
+    // the test.
+    if (reading() && stream_->handed_over() > 0) {
         show_adapter_verdict(panel_, AdapterVerdict::detected);
         return;
     }
+    const bool was_reading = hold_port();
     const AdapterVerdict verdict = test_adapter(*port_, registers_of(state_), state_);
     show_adapter_verdict(panel_, verdict);
     // The help list shows before anything else happens.
     if (verdict == AdapterVerdict::not_detected) host_.process_events();
     report_port_problem();
+    release_port(was_reading);
 }
 
 // A device that exists but cannot be used is worth one message; an address
@@ -276,7 +299,11 @@ void Acquisition::report_port_problem()
 
 void Acquisition::retest_port()
 {
-    if (!reading()) port_->reopen_unusable();
+    if (!reading()) {
+        const bool was_reading = hold_port();
+        port_->reopen_unusable();
+        release_port(was_reading);
+    }
     test_port();
 }
 

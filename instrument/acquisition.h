@@ -95,6 +95,8 @@ private:
     void take_sweep(const SweepStream::Sweep& sweep);
     void stop_reading();
     bool reading() const;
+    bool hold_port();
+    void release_port(bool was_reading);
     void adapter_stopped_answering();
     void report_port_problem();
 

@@ -657,6 +657,20 @@ TEST_F(FileVerbs, CsvOfARecordingGivesASweepARowOrAHoldOfAPart)
     ASSERT_EQ(r.status, 0) << r.said;
     EXPECT_TRUE(has(read(), "position,min\r\n0,1\r\n1,2\r\n2,3\r\n3,4\r\n4,5\r\n")) << read();
 
+    // A start the file gives beyond any calendar is told as its number,
+    // the times after it too.
+    for (const std::int64_t odd : {INT64_MIN, INT64_MAX, std::int64_t{-1}}) {
+        std::vector<std::uint8_t> far = ktr::recording_header_bytes({500, odd});
+        const auto record = ktr::sweep_record_bytes(~std::uint64_t{0}, sweeps[0].data(), sweeps[0].size());
+        far.insert(far.end(), record.begin(), record.end());
+        write_bytes(path("far.ktrec"), far);
+        r = run_verb("csv", {path("far.ktrec").toStdString(), "-o", csv});
+        EXPECT_EQ(r.status, 0) << odd << r.said;
+        r = run_verb("info", {path("far.ktrec").toStdString()});
+        EXPECT_EQ(r.status, 0) << odd << r.said;
+    }
+    EXPECT_EQ(ktr::local_date_time_text(INT64_MIN), std::to_string(INT64_MIN) + " us since 1970");
+
     EXPECT_EQ(run_verb("csv", {file, "--hold", "mean"}).status, 2);
     EXPECT_EQ(run_verb("csv", {file, "--from", "9"}).status, 1);
     EXPECT_EQ(run_verb("png", {file, "--hold", "max"}).status, 2) << "--hold is csv's";
