@@ -2,6 +2,10 @@
 // set_start_stop and the cascades of the centre, span and span-control
 // rules, each run by the program's own handler table.
 
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
 #include <gtest/gtest.h>
 
 #include "instrument_fixture.h"
@@ -32,6 +36,40 @@ TEST(FrequencyAxis, StartUpComesUpAt125To375)
     StartedInstrument w;
     expect_axis(w, {" 125", "250", " 375", " 250", "25"}, "start-up");
     EXPECT_EQ(w.s().band_base, 0);
+}
+
+// The waterfall's columns read as the display's frequencies, as a marker
+// would read them: rising from left to right, the display's start, centre
+// and stop each over a column, and following a new centre at once.
+TEST(FrequencyAxis, TheWaterfallsColumnsReadAsTheDisplaysFrequencies)
+{
+    StartedInstrument w;
+    w.panel().click(ctl::show_waterfall);
+    const int columns = w.instrument().waterfall_feed().pane().width();
+    ASSERT_GT(columns, 100);
+    const auto nearest = [&](double mhz) {
+        double best = 1e9;
+        for (int c = 0; c < columns; ++c)
+            if (const auto f = w.instrument().waterfall_frequency(c)) best = std::min(best, std::abs(*f - mhz));
+        return best;
+    };
+    std::optional<double> before;
+    int shown = 0;
+    for (int c = 0; c < columns; ++c) {
+        const auto f = w.instrument().waterfall_frequency(c);
+        if (!f) continue;
+        ++shown;
+        if (before) {
+            EXPECT_GE(*f, *before) << "column " << c;
+        }
+        before = f;
+    }
+    EXPECT_GT(shown, columns * 9 / 10) << "the sweep fills the pane but its margins";
+    for (const double mhz : {125.0, 250.0, 375.0}) EXPECT_LT(nearest(mhz), 1.0) << mhz;
+    w.type(ctl::Text5, "300");
+    ASSERT_EQ(w.text(ctl::Text6), " 425");
+    for (const double mhz : {175.0, 300.0, 425.0}) EXPECT_LT(nearest(mhz), 1.0) << mhz;
+    EXPECT_GT(nearest(125.0), 10.0) << "the old start is off the pane";
 }
 
 TEST(FrequencyAxis, ABandChangeKeepsTheCentresOffsetWithinTheBand)
