@@ -24,11 +24,13 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "adapter/capture.h"
 #include "adapter/simulated_adapter.h"
 #include "adapter/sweep_recording.h"
+#include "files/csv_export.h"
 #include "output/waterfall_picture.h"
 #include "state/instrument_state.h"
 
@@ -231,6 +233,22 @@ void read_one(const Bytes& bytes)
     const bool annotate = read->sweeps.longest() <= widest_annotated && bytes.size() <= largest_annotated_file;
     const auto picture = ktr::recording_waterfall(read->sweeps, 8, annotate, problem, read->header.start_time_us);
     if (!picture || picture->isNull()) fail("no waterfall of a recording read");
+
+    // The csv verb's tables, whatever the header's clock: a hold over every
+    // sweep, and a row a sweep for the smaller files (a row of text for
+    // every byte costs the most of what remains), each handed to a sink
+    // that only counts it.
+    std::size_t table = 0;
+    const auto count = [&](std::string_view piece) {
+        table += piece.size();
+        return true;
+    };
+    const std::int64_t start = read->header.start_time_us;
+    if (!ktr::recording_csv("fuzz.ktrec", start, read->sweeps, ktr::RecordingHold::max, count) || table == 0)
+        fail("no table of a recording read");
+    if (bytes.size() <= largest_annotated_file &&
+        !ktr::recording_csv("fuzz.ktrec", start, read->sweeps, ktr::RecordingHold::none, count))
+        fail("no table of a recording read");
     replay(std::move(read->sweeps), read->header.sweep_len);
 }
 
