@@ -86,9 +86,7 @@ CaptureResult SweepReader::capture(PortIo& io, InstrumentState& s)
     case SweepFramer::Next::adapter_silent:
     case SweepFramer::Next::stopped: return CaptureResult::adapter_silent;
     }
-    s.low_nibble.assign(Cell::int16(byte.low_nibble));
-    s.high_nibble.assign(Cell::int16(byte.high_nibble));
-    s.sample.assign(Cell::int16(byte.sample));
+    keep_byte_read(s, byte);
     return lengths_.take(s, sweep_);
 }
 

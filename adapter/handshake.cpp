@@ -85,10 +85,16 @@ bool read_byte(PortIo& io, const PortRegisters& ports, InstrumentState& s, std::
     const ByteResult r = read_byte(io, ports, byte, Waiting{.timeout = timeout});
     s.inval = byte.inval;
     if (r != ByteResult::read) return false;
+    keep_byte_read(s, byte);
+    return true;
+}
+
+void keep_byte_read(InstrumentState& s, const ByteRead& byte)
+{
+    s.inval = byte.inval;
     s.low_nibble.assign(Cell::int16(byte.low_nibble));
     s.high_nibble.assign(Cell::int16(byte.high_nibble));
     s.sample.assign(Cell::int16(byte.sample));
-    return true;
 }
 
 AdapterVerdict test_adapter(PortIo& io, const PortRegisters& ports, InstrumentState& s)

@@ -73,6 +73,10 @@ enum class ByteResult {
 // whose wait failed is abandoned.
 ByteResult read_byte(PortIo& io, const PortRegisters& ports, ByteRead& byte, const Waiting& waiting);
 
+// A byte read whole, into the state's `sample`, `low_nibble`,
+// `high_nibble` and `inval`, as the program keeps the last one read.
+void keep_byte_read(InstrumentState& s, const ByteRead& byte);
+
 // The same into the state's `sample`, `low_nibble`, `high_nibble` and
 // `inval`; false when the adapter did not answer within `timeout`.
 bool read_byte(PortIo& io, const PortRegisters& ports, InstrumentState& s,

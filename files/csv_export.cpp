@@ -132,7 +132,7 @@ std::string trace_csv(const Form& form, InstrumentState& s)
     return out;
 }
 
-std::string local_date_time_text(std::int64_t us)
+std::string local_date_time_text(std::int64_t us, bool hundredths)
 {
     // Rounded down to the second, with no product that could pass the
     // clock's range (the start comes from the file).
@@ -147,8 +147,9 @@ std::string local_date_time_text(std::int64_t us)
         std::snprintf(text, sizeof text, "%lld us since 1970", static_cast<long long>(us));
         return text;
     }
-    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d.%03d", local.tm_year + 1900, local.tm_mon + 1,
-                  local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec, static_cast<int>(micros / 1000));
+    std::snprintf(text, sizeof text, hundredths ? "%04d-%02d-%02d %02d:%02d:%02d.%02d" : "%04d-%02d-%02d %02d:%02d:%02d.%03d",
+                  local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec,
+                  static_cast<int>(micros / (hundredths ? 10000 : 1000)));
     return text;
 }
 

@@ -38,7 +38,8 @@ bool recording_csv(const std::string& name, std::int64_t start_us, const Recorde
                    const std::function<bool(std::string_view piece)>& put);
 
 // The local date and time of a moment in microseconds since 1970 UTC, as
-// "2026-12-14 14:02:30.250"; a moment beyond the calendar as its number.
-std::string local_date_time_text(std::int64_t us);
+// "2026-12-14 14:02:30.250" (to the hundredth, "...30.25", with `hundredths`);
+// a moment beyond the calendar as its number.
+std::string local_date_time_text(std::int64_t us, bool hundredths = false);
 
 }  // namespace ktr

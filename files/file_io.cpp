@@ -114,35 +114,35 @@ bool save_file_to(const std::string& path, const std::function<bool(const PutByt
     return true;
 }
 
+// Every save: a message that names the file, a size limit told as a
+// failure, and the links followed to the file they point to.
+bool save_pieces(const std::string& path, const std::function<bool(const PutBytes&)>& produce,
+                 const WriteChunk& write_chunk, std::string& error)
+{
+    error.clear();
+    const auto failed = [&](int error_number) {
+        error = "Cannot save " + path + ": " + reason(error_number) + ".";
+        return false;
+    };
+    const FileSizeLimitAsError file_size_limit;
+    const std::optional<std::string> target = followed_links(path);
+    if (!target) return failed(ELOOP);
+    return save_file_to(*target, produce, write_chunk, failed);
+}
+
 }  // namespace
 
 bool save_file(const std::string& path, const std::vector<std::uint8_t>& bytes, std::string& error,
                const WriteChunk& write_chunk)
 {
-    error.clear();
-    const auto failed = [&](int error_number) {
-        error = "Cannot save " + path + ": " + reason(error_number) + ".";
-        return false;
-    };
-    const FileSizeLimitAsError file_size_limit;
-    const std::optional<std::string> target = followed_links(path);
-    if (!target) return failed(ELOOP);
-    return save_file_to(
-        *target, [&](const PutBytes& put) { return put(bytes.data(), bytes.size()); }, write_chunk, failed);
+    return save_pieces(
+        path, [&](const PutBytes& put) { return put(bytes.data(), bytes.size()); }, write_chunk, error);
 }
 
 bool save_file_pieces(const std::string& path, const std::function<bool(const PutBytes& put)>& produce,
                       std::string& error)
 {
-    error.clear();
-    const auto failed = [&](int error_number) {
-        error = "Cannot save " + path + ": " + reason(error_number) + ".";
-        return false;
-    };
-    const FileSizeLimitAsError file_size_limit;
-    const std::optional<std::string> target = followed_links(path);
-    if (!target) return failed(ELOOP);
-    return save_file_to(*target, produce, {}, failed);
+    return save_pieces(path, produce, {}, error);
 }
 
 std::optional<std::vector<std::uint8_t>> read_file(const std::string& path, std::string& error, std::size_t limit)

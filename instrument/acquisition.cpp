@@ -218,10 +218,7 @@ int Acquisition::take_sweeps()
 void Acquisition::take_sweep(const SweepStream::Sweep& sweep)
 {
     state_.length_change = 0;
-    state_.inval = sweep.last_byte.inval;
-    state_.low_nibble.assign(Cell::int16(sweep.last_byte.low_nibble));
-    state_.high_nibble.assign(Cell::int16(sweep.last_byte.high_nibble));
-    state_.sample.assign(Cell::int16(sweep.last_byte.sample));
+    keep_byte_read(state_, sweep.last_byte);
     switch (lengths_.take(state_, sweep.bytes)) {
     case CaptureResult::accepted:
     case CaptureResult::length_changed: {

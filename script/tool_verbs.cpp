@@ -427,17 +427,6 @@ bool run_waterfall(const VerbArgs& v, const std::string& file, const std::string
     return true;
 }
 
-// A time of the recording's clock (microseconds since 1970 UTC) as the
-// local date and time of day, to the hundredth of a second.
-std::string local_time_text(std::int64_t us)
-{
-    const QDateTime t = QDateTime::fromMSecsSinceEpoch(us / 1000).toLocalTime();
-    const QString text = t.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz"));
-    // A clock the file gives beyond any calendar.
-    if (!t.isValid() || text.size() < 2) return "(no date: " + std::to_string(us) + " µs since 1970)";
-    return text.chopped(1).toStdString();
-}
-
 // What a sweep recording holds: when it started and ended, its sweeps and
 // their lengths. A damaged one is described as far as its whole sweeps go,
 // and `problem` says where the damage is (the verb then fails).
@@ -462,8 +451,8 @@ bool print_recording_info(std::FILE* out, const std::string& file, std::string& 
     const std::int64_t last = start > INT64_MAX - after ? INT64_MAX : start + after;
     std::fprintf(out, "%s\n", file.c_str());
     std::fprintf(out, "  kind:            sweep recording\n");
-    std::fprintf(out, "  started:         %s (local time)\n", local_time_text(start).c_str());
-    std::fprintf(out, "  last sweep:      %s, %.2f s after the start\n", local_time_text(last).c_str(),
+    std::fprintf(out, "  started:         %s (local time)\n", local_date_time_text(start, true).c_str());
+    std::fprintf(out, "  last sweep:      %s, %.2f s after the start\n", local_date_time_text(last, true).c_str(),
                  static_cast<double>(last_us) * 1e-6);
     std::fprintf(out, "  sweeps:          %zu\n", sweeps.size());
     if (shortest == longest)

@@ -573,20 +573,28 @@ TEST_F(FileVerbs, EachVerbNamesAFileOfTheOtherKindAndTheVerbsThatReadIt)
     }
 }
 
+// A recording started 2026-12-14 08:00:00 UTC of three sweeps 50 ms apart,
+// of 4, 4 and 6 bytes (the closing 0 included).
+constexpr std::int64_t three_sweeps_start_us = 1797235200LL * 1000000;
+const std::vector<std::vector<std::uint8_t>> three_sweeps{{40, 41, 42, 0}, {43, 44, 45, 0}, {1, 2, 3, 4, 5, 0}};
+std::vector<std::uint8_t> three_sweep_recording()
+{
+    std::vector<std::uint8_t> recording = ktr::recording_header_bytes({500, three_sweeps_start_us});
+    for (std::size_t k = 0; k < three_sweeps.size(); ++k) {
+        const auto record = ktr::sweep_record_bytes(k * 50000, three_sweeps[k].data(), three_sweeps[k].size());
+        recording.insert(recording.end(), record.begin(), record.end());
+    }
+    return recording;
+}
+
 // info of a sweep recording: when it started and when its last sweep came
 // (in local time), its sweeps and their lengths, the length expected at its
 // start, and that its settings are not in it. A damaged one is described up
 // to the damage, which is named, and the verb fails.
 TEST_F(FileVerbs, InfoOfARecordingGivesItsTimesSweepsAndLengths)
 {
-    // 2026-12-14 08:00:00 UTC; sweeps of 4, 4 and 6 bytes, 50 ms apart.
-    const std::int64_t start_us = 1797235200LL * 1000000;
-    std::vector<std::uint8_t> recording = ktr::recording_header_bytes({500, start_us});
-    const std::vector<std::vector<std::uint8_t>> sweeps{{40, 41, 42, 0}, {43, 44, 45, 0}, {1, 2, 3, 4, 5, 0}};
-    for (std::size_t k = 0; k < sweeps.size(); ++k) {
-        const auto record = ktr::sweep_record_bytes(k * 50000, sweeps[k].data(), sweeps[k].size());
-        recording.insert(recording.end(), record.begin(), record.end());
-    }
+    const std::int64_t start_us = three_sweeps_start_us;
+    std::vector<std::uint8_t> recording = three_sweep_recording();
     write_bytes(path("sweeps.ktrec"), recording);
     const auto local = [](std::int64_t us) {
         const QString text =
@@ -620,13 +628,8 @@ TEST_F(FileVerbs, InfoOfARecordingGivesItsTimesSweepsAndLengths)
 // with --hold a row a position; --from and --to take a part of it.
 TEST_F(FileVerbs, CsvOfARecordingGivesASweepARowOrAHoldOfAPart)
 {
-    const std::int64_t start_us = 1797235200LL * 1000000;
-    std::vector<std::uint8_t> recording = ktr::recording_header_bytes({500, start_us});
-    const std::vector<std::vector<std::uint8_t>> sweeps{{40, 41, 42, 0}, {43, 44, 45, 0}, {1, 2, 3, 4, 5, 0}};
-    for (std::size_t k = 0; k < sweeps.size(); ++k) {
-        const auto record = ktr::sweep_record_bytes(k * 50000, sweeps[k].data(), sweeps[k].size());
-        recording.insert(recording.end(), record.begin(), record.end());
-    }
+    const std::int64_t start_us = three_sweeps_start_us;
+    std::vector<std::uint8_t> recording = three_sweep_recording();
     write_bytes(path("sweeps.ktrec"), recording);
     const std::string file = path("sweeps.ktrec").toStdString();
     const std::string csv = path("sweeps.csv").toStdString();
@@ -661,7 +664,7 @@ TEST_F(FileVerbs, CsvOfARecordingGivesASweepARowOrAHoldOfAPart)
     // the times after it too.
     for (const std::int64_t odd : {INT64_MIN, INT64_MAX, std::int64_t{-1}}) {
         std::vector<std::uint8_t> far = ktr::recording_header_bytes({500, odd});
-        const auto record = ktr::sweep_record_bytes(~std::uint64_t{0}, sweeps[0].data(), sweeps[0].size());
+        const auto record = ktr::sweep_record_bytes(~std::uint64_t{0}, three_sweeps[0].data(), three_sweeps[0].size());
         far.insert(far.end(), record.begin(), record.end());
         write_bytes(path("far.ktrec"), far);
         r = run_verb("csv", {path("far.ktrec").toStdString(), "-o", csv});
