@@ -22,19 +22,26 @@ namespace {
 
 constexpr std::string_view header_magic = "KTR58REC";
 constexpr std::string_view record_marker = "SWEP";
+constexpr std::string_view settings_marker = "SETS";
 // The bytes each checksum covers: the header's before it, and a record's
 // marker, capture time and byte count before its sweep.
 constexpr std::size_t header_checked = 22;
 constexpr std::size_t record_head = 16;
 
-constexpr std::array<std::uint32_t, 256> crc_table = [] {
-    std::array<std::uint32_t, 256> table{};
+// Eight tables, so that the checksum takes eight bytes a step (a recording
+// is read at the speed of its checksums): table k holds the CRC of a byte
+// followed by k zero bytes.
+using CrcTables = std::array<std::array<std::uint32_t, 256>, 8>;
+constexpr CrcTables crc_tables = [] {
+    CrcTables t{};
     for (std::uint32_t i = 0; i < 256; ++i) {
         std::uint32_t c = i;
         for (int bit = 0; bit < 8; ++bit) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-        table[i] = c;
+        t[0][i] = c;
     }
-    return table;
+    for (std::size_t k = 1; k < 8; ++k)
+        for (std::size_t i = 0; i < 256; ++i) t[k][i] = (t[k - 1][i] >> 8) ^ t[0][t[k - 1][i] & 0xFF];
+    return t;
 }();
 
 const std::uint8_t* as_bytes(std::string_view text) { return reinterpret_cast<const std::uint8_t*>(text.data()); }
@@ -74,8 +81,17 @@ int write_whole(int fd, const std::vector<std::uint8_t>& bytes, std::size_t& don
 
 std::uint32_t crc32(const std::uint8_t* data, std::size_t size, std::uint32_t crc)
 {
+    const auto& t = crc_tables;
     crc = ~crc;
-    for (std::size_t i = 0; i < size; ++i) crc = crc_table[(crc ^ data[i]) & 0xFF] ^ (crc >> 8);
+    std::size_t i = 0;
+    for (; i + 8 <= size; i += 8) {
+        const std::uint8_t* p = data + i;
+        const std::uint32_t low = crc ^ (std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16 |
+                                         std::uint32_t{p[3]} << 24);
+        crc = t[7][low & 0xFF] ^ t[6][(low >> 8) & 0xFF] ^ t[5][(low >> 16) & 0xFF] ^ t[4][low >> 24] ^ t[3][p[4]] ^
+              t[2][p[5]] ^ t[1][p[6]] ^ t[0][p[7]];
+    }
+    for (; i < size; ++i) crc = t[0][(crc ^ data[i]) & 0xFF] ^ (crc >> 8);
     return ~crc;
 }
 
@@ -83,16 +99,19 @@ std::vector<std::uint8_t> recording_header_bytes(const RecordingHeader& header)
 {
     std::vector<std::uint8_t> out = starting_with(header_magic);
     ByteWriter w(out);
-    w.u16(recording_version);
+    w.u16(header.version);
     w.i32(header.sweep_len);
     w.i64(header.start_time_us);
     put_crc(w, out);
     return out;
 }
 
-std::vector<std::uint8_t> sweep_record_bytes(std::uint64_t offset_us, const std::uint8_t* bytes, std::size_t count)
+namespace {
+
+std::vector<std::uint8_t> record_bytes(std::string_view marker, std::uint64_t offset_us, const std::uint8_t* bytes,
+                                       std::size_t count)
 {
-    std::vector<std::uint8_t> out = starting_with(record_marker);
+    std::vector<std::uint8_t> out = starting_with(marker);
     out.reserve(record_overhead + count);
     ByteWriter w(out);
     w.u64(offset_us);
@@ -100,6 +119,18 @@ std::vector<std::uint8_t> sweep_record_bytes(std::uint64_t offset_us, const std:
     w.bytes(bytes, count);
     put_crc(w, out);
     return out;
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> sweep_record_bytes(std::uint64_t offset_us, const std::uint8_t* bytes, std::size_t count)
+{
+    return record_bytes(record_marker, offset_us, bytes, count);
+}
+
+std::vector<std::uint8_t> settings_record_bytes(std::uint64_t offset_us, const std::uint8_t* bytes, std::size_t count)
+{
+    return record_bytes(settings_marker, offset_us, bytes, count);
 }
 
 std::vector<std::uint8_t> captured_sweep_bytes(const InstrumentState& s)
@@ -184,7 +215,9 @@ bool begins_like(std::string_view whole, const std::uint8_t* bytes, std::size_t 
     return whole.starts_with(std::string_view(reinterpret_cast<const char*>(bytes), std::min(got, whole.size())));
 }
 
-std::optional<Recording> parse_from(RecordingInput& in, std::string& error)
+// Every whole record into `visitor`, in order; nothing, and `error` set,
+// when the bytes are no recording.
+std::optional<RecordingScan> scan_from(RecordingInput& in, RecordingVisitor& visitor, std::string& error)
 {
     std::array<std::uint8_t, recording_header_size> header{};
     const std::size_t header_got = in.read(header.data(), header.size());
@@ -201,15 +234,15 @@ std::optional<Recording> parse_from(RecordingInput& in, std::string& error)
         return std::nullopt;
     }
     ByteReader r(header.data() + header_magic.size(), header.size() - header_magic.size());
-    std::uint16_t version = 0;
-    Recording rec;
+    RecordingScan scan;
     std::uint32_t header_crc = 0;
-    r.u16(version);
-    r.i32(rec.header.sweep_len);
-    r.i64(rec.header.start_time_us);
+    r.u16(scan.header.version);
+    r.i32(scan.header.sweep_len);
+    r.i64(scan.header.start_time_us);
     r.u32(header_crc);
-    if (version != recording_version) {
-        error = "it is a sweep recording of version " + std::to_string(version) + "; this program reads version " +
+    if (scan.header.version < first_recording_version || scan.header.version > recording_version) {
+        error = "it is a sweep recording of version " + std::to_string(scan.header.version) +
+                "; this program reads versions " + std::to_string(first_recording_version) + " to " +
                 std::to_string(recording_version);
         return std::nullopt;
     }
@@ -219,18 +252,20 @@ std::optional<Recording> parse_from(RecordingInput& in, std::string& error)
     }
 
     // One record at a time: its marker, capture time and count, then its
-    // sweep and checksum.
+    // bytes and checksum.
     std::uint64_t at = header.size();
     std::array<std::uint8_t, record_head> head{};
-    std::array<std::uint8_t, longest_recorded_sweep + 4> body;
+    std::array<std::uint8_t, std::max(longest_recorded_sweep, longest_settings_record) + 4> body;
     for (;;) {
         const std::size_t head_got = in.read(head.data(), head.size());
         if (head_got == 0) break;
         auto damaged = [&](std::string what) {
-            rec.damage = std::move(what);
-            rec.damage_at = at;
+            scan.damage = std::move(what);
+            scan.damage_at = at;
         };
-        if (!begins_like(record_marker, head.data(), head_got)) {
+        const bool settings =
+            scan.header.version >= 2 && begins_like(settings_marker, head.data(), head_got);
+        if (!settings && !begins_like(record_marker, head.data(), head_got)) {
             damaged("no record starts there");
             break;
         }
@@ -241,7 +276,7 @@ std::optional<Recording> parse_from(RecordingInput& in, std::string& error)
         std::uint64_t offset_us = 0;
         ByteReader(head.data() + record_marker.size(), 8).u64(offset_us);
         const std::uint32_t count = u32_at(head.data() + 12);
-        if (count == 0 || count > longest_recorded_sweep) {
+        if (count == 0 || count > (settings ? longest_settings_record : longest_recorded_sweep)) {
             damaged("a record gives an impossible byte count (" + std::to_string(count) + ")");
             break;
         }
@@ -253,9 +288,45 @@ std::optional<Recording> parse_from(RecordingInput& in, std::string& error)
             damaged("a record's checksum does not match");
             break;
         }
-        rec.sweeps.add(offset_us, std::span<const std::uint8_t>(body.data(), count));
         at += record_overhead + count;
+        const std::span<const std::uint8_t> bytes(body.data(), count);
+        if (settings) {
+            visitor.settings(offset_us, bytes);
+            continue;
+        }
+        ++scan.sweeps;
+        if (!visitor.sweep(offset_us, bytes)) break;
     }
+    return scan;
+}
+
+// Keeps every record of a recording.
+class Keeper : public RecordingVisitor {
+public:
+    explicit Keeper(Recording& into) : into_(into) {}
+    void settings(std::uint64_t offset_us, std::span<const std::uint8_t> bytes) override
+    {
+        into_.settings.push_back({into_.sweeps.size(), offset_us, {bytes.begin(), bytes.end()}});
+    }
+    bool sweep(std::uint64_t offset_us, std::span<const std::uint8_t> bytes) override
+    {
+        into_.sweeps.add(offset_us, bytes);
+        return true;
+    }
+
+private:
+    Recording& into_;
+};
+
+std::optional<Recording> parse_from(RecordingInput& in, std::string& error)
+{
+    Recording rec;
+    Keeper keeper(rec);
+    const auto scan = scan_from(in, keeper, error);
+    if (!scan) return std::nullopt;
+    rec.header = scan->header;
+    rec.damage = scan->damage;
+    rec.damage_at = scan->damage_at;
     return rec;
 }
 
@@ -267,7 +338,8 @@ std::optional<Recording> parse_recording(const std::vector<std::uint8_t>& file, 
     return parse_from(in, error);
 }
 
-std::optional<Recording> read_recording(const std::string& path, std::string& error, std::string_view use)
+std::optional<RecordingScan> scan_recording(const std::string& path, RecordingVisitor& visitor, std::string& error,
+                                            std::string_view use)
 {
     const auto refused = [&](std::string_view why) {
         error = "cannot ";
@@ -291,10 +363,10 @@ std::optional<Recording> read_recording(const std::string& path, std::string& er
     if (!file.is_regular() || file.size() > largest_recording)
         return refused(file.is_regular() ? "it is larger than any recording." : "it is not a file.");
     FileInput in(file);
-    std::optional<Recording> recording;
+    std::optional<RecordingScan> scan;
     std::string why;
     try {
-        recording = parse_from(in, why);
+        scan = scan_from(in, visitor, why);
     } catch (const std::bad_alloc&) {
         return refused("there is not enough memory to hold its sweeps.");
     }
@@ -306,18 +378,30 @@ std::optional<Recording> read_recording(const std::string& path, std::string& er
         error += system_error(file.error());
         return std::nullopt;
     }
-    if (recording && recording->sweeps.empty()) {
+    if (scan && scan->sweeps == 0) {
         why = "it holds no whole sweep";
-        if (!recording->damage.empty()) {
+        if (!scan->damage.empty()) {
             why += " (at byte ";
-            why += std::to_string(recording->damage_at);
+            why += std::to_string(scan->damage_at);
             why += ": ";
-            why += recording->damage;
+            why += scan->damage;
             why += ')';
         }
     }
-    if (!recording || recording->sweeps.empty()) return refused(why + '.');
-    return recording;
+    if (!scan || scan->sweeps == 0) return refused(why + '.');
+    return scan;
+}
+
+std::optional<Recording> read_recording(const std::string& path, std::string& error, std::string_view use)
+{
+    Recording rec;
+    Keeper keeper(rec);
+    const auto scan = scan_recording(path, keeper, error, use);
+    if (!scan) return std::nullopt;
+    rec.header = scan->header;
+    rec.damage = scan->damage;
+    rec.damage_at = scan->damage_at;
+    return rec;
 }
 
 bool begins_as_recording(const std::string& path)
@@ -329,19 +413,32 @@ bool begins_as_recording(const std::string& path)
     return file.read(magic.data(), magic.size()) == magic.size() && begins_like(header_magic, magic.data(), magic.size());
 }
 
-std::string recording_damage_text(const std::string& path, const Recording& recording)
+namespace {
+
+std::string damage_text(const std::string& path, std::uint64_t at, const std::string& damage, std::size_t whole)
 {
-    const std::size_t whole = recording.sweeps.size();
     std::string text = path;
     text += " is damaged at byte ";
-    text += std::to_string(recording.damage_at);
+    text += std::to_string(at);
     text += ": ";
-    text += recording.damage;
+    text += damage;
     text += ". The ";
     text += std::to_string(whole);
     text += whole == 1 ? " whole sweep before it is" : " whole sweeps before it are";
     text += " replayed, then the replay ends.";
     return text;
+}
+
+}  // namespace
+
+std::string recording_damage_text(const std::string& path, const Recording& recording)
+{
+    return damage_text(path, recording.damage_at, recording.damage, recording.sweeps.size());
+}
+
+std::string recording_damage_text(const std::string& path, const RecordingScan& scan)
+{
+    return damage_text(path, scan.damage_at, scan.damage, scan.sweeps);
 }
 
 SweepRecorder::~SweepRecorder() { stop(); }
@@ -390,8 +487,26 @@ bool SweepRecorder::append(const std::vector<std::uint8_t>& sweep, SimClock::tim
     const auto since = std::chrono::duration_cast<std::chrono::microseconds>(captured - start_).count();
     const std::size_t count = std::min(sweep.size(), longest_recorded_sweep);
     if (count == 0) return true;  // the reader never hands over an empty sweep
-    const auto record = sweep_record_bytes(static_cast<std::uint64_t>(std::max<std::int64_t>(since, 0)),
-                                           sweep.data(), count);
+    if (!append_record(sweep_record_bytes(static_cast<std::uint64_t>(std::max<std::int64_t>(since, 0)), sweep.data(), count),
+                       error))
+        return false;
+    ++sweeps_;
+    return true;
+}
+
+bool SweepRecorder::append_settings(const std::vector<std::uint8_t>& settings, SimClock::time_point at,
+                                    std::string& error)
+{
+    if (fd_ < 0) return false;
+    if (settings.empty() || settings.size() > longest_settings_record) return true;  // none this reader could take
+    const auto since = std::chrono::duration_cast<std::chrono::microseconds>(at - start_).count();
+    return append_record(
+        settings_record_bytes(static_cast<std::uint64_t>(std::max<std::int64_t>(since, 0)), settings.data(), settings.size()),
+        error);
+}
+
+bool SweepRecorder::append_record(const std::vector<std::uint8_t>& record, std::string& error)
+{
     std::size_t done = 0;
     const int why = write_whole(fd_, record, done);
     if (why == 0) {
@@ -404,7 +519,6 @@ bool SweepRecorder::append(const std::vector<std::uint8_t>& sweep, SimClock::tim
             return false;
         }
         size_ += record.size();
-        ++sweeps_;
         return true;
     }
     // The piece written goes again, so that the file ends on a whole record;

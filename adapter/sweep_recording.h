@@ -5,7 +5,7 @@
 //
 //   header, 26 bytes
 //     0   8  magic "KTR58REC"
-//     8   2  version, 1
+//     8   2  version, 2 (1 for recordings that hold no settings)
 //    10   4  the sweep length (sweep_len) when the recording started, signed
 //    14   8  the start time: microseconds since 1970-01-01 00:00 UTC, signed
 //    22   4  CRC-32 of bytes 0 to 21
@@ -16,6 +16,18 @@
 //    16   N  the sweep as the reader took it: its samples and the closing 0
 //            (a sweep cut at the rows' end has no closing 0)
 //  16+N   4  CRC-32 of the record's bytes before it (marker to the last byte)
+//   and, before the first sweep and before every sweep from which the
+//   settings that give the sweeps their meaning have changed, a settings
+//   record of the same frame:
+//     0   4  marker "SETS"
+//     4   8  microseconds since the recording started
+//    12   4  the byte count N, 1 to 4096
+//    16   N  the settings: the setup record of the trace files (its note
+//            empty), as files/recording_settings reads and writes it
+//  16+N   4  CRC-32 of the record's bytes before it
+//
+// Version 1 files hold no settings record; they still read, their sweeps
+// in sample positions and values.
 //
 // CRC-32 is the one of zlib and PNG (reflected polynomial 0xEDB88320).
 // Every record goes to the file in one write(2) on a descriptor opened with
@@ -47,12 +59,16 @@
 
 namespace ktr {
 
-inline constexpr std::uint16_t recording_version = 1;
+inline constexpr std::uint16_t recording_version = 2;
+// The oldest version read: a recording without settings.
+inline constexpr std::uint16_t first_recording_version = 1;
 inline constexpr std::size_t recording_header_size = 26;
 // Marker, capture time, byte count and checksum around a sweep's bytes.
 inline constexpr std::size_t record_overhead = 20;
 // The most bytes a record may hold: the longest sweep the reader takes.
 inline constexpr std::size_t longest_recorded_sweep = VariantRow::last_index;
+// The most bytes a settings record may hold.
+inline constexpr std::size_t longest_settings_record = 4096;
 
 // CRC-32 of `size` bytes, continuing from `crc` (0 to start).
 std::uint32_t crc32(const std::uint8_t* data, std::size_t size, std::uint32_t crc = 0);
@@ -60,6 +76,7 @@ std::uint32_t crc32(const std::uint8_t* data, std::size_t size, std::uint32_t cr
 struct RecordingHeader {
     std::int32_t sweep_len = 0;      // sweep_len when the recording started
     std::int64_t start_time_us = 0;  // microseconds since 1970-01-01 00:00 UTC
+    std::uint16_t version = recording_version;
 };
 
 // The sweeps of a recording in order, each with its capture time (since the
@@ -104,18 +121,48 @@ private:
 
 std::vector<std::uint8_t> recording_header_bytes(const RecordingHeader& header);
 std::vector<std::uint8_t> sweep_record_bytes(std::uint64_t offset_us, const std::uint8_t* bytes, std::size_t count);
+std::vector<std::uint8_t> settings_record_bytes(std::uint64_t offset_us, const std::uint8_t* bytes, std::size_t count);
 
 // The sweep the reader has just put into the live rows: sweep_raw from 0 to
 // n - 1.
 std::vector<std::uint8_t> captured_sweep_bytes(const InstrumentState& s);
+
+// A settings record as read: its bytes, which this layer does not look
+// into, and the sweep from which they hold (the count of sweeps before it).
+struct RecordedSettings {
+    std::size_t from_sweep = 0;
+    std::uint64_t offset_us = 0;
+    std::vector<std::uint8_t> bytes;
+};
 
 // A recording as read: the whole, valid records in order, and what stopped
 // the reading when it stopped before the file's end.
 struct Recording {
     RecordingHeader header;
     RecordedSweeps sweeps;
+    std::vector<RecordedSettings> settings;
     std::string damage;             // empty when the file is whole
     std::uint64_t damage_at = 0;    // the byte where the damage starts
+};
+
+// What reads a recording record by record, in the file's order.
+class RecordingVisitor {
+public:
+    virtual ~RecordingVisitor() = default;
+    // A settings record: they hold from the next sweep on.
+    virtual void settings(std::uint64_t /*offset_us*/, std::span<const std::uint8_t> /*bytes*/) {}
+    // A sweep; false stops the reading after it (it is counted).
+    virtual bool sweep(std::uint64_t offset_us, std::span<const std::uint8_t> bytes) = 0;
+};
+
+// A recording read through a visitor: its header, the sweeps handed over,
+// and the damage that stopped the reading (empty when it reached the end or
+// the visitor stopped it).
+struct RecordingScan {
+    RecordingHeader header;
+    std::size_t sweeps = 0;
+    std::string damage;
+    std::uint64_t damage_at = 0;
 };
 
 // Nothing, and `error` set, when the bytes are no recording at all: too
@@ -137,9 +184,14 @@ std::optional<Recording> read_recording(const std::string& path, std::string& er
 // Whether the file at `path` begins with a recording's magic: a file that
 // is no trace file may be a recording given to the wrong verb.
 bool begins_as_recording(const std::string& path);
+// The same reading, record by record into `visitor`, holding nothing but a
+// buffer of its own: the file is refused as read_recording refuses it.
+std::optional<RecordingScan> scan_recording(const std::string& path, RecordingVisitor& visitor, std::string& error,
+                                            std::string_view use = "replay");
 // One sentence for the user about a damaged recording: where, what, and how
 // many whole sweeps come before it.
 std::string recording_damage_text(const std::string& path, const Recording& recording);
+std::string recording_damage_text(const std::string& path, const RecordingScan& scan);
 
 // Writes a recording: the header at start, then one record per sweep.
 class SweepRecorder {
@@ -159,6 +211,9 @@ public:
     // recording (false, `error` set); the first bytes of a record cut short
     // are cut off again, so the file keeps exactly the sweeps recorded before.
     bool append(const std::vector<std::uint8_t>& sweep, SimClock::time_point captured, std::string& error);
+    // Appends a settings record (at most longest_settings_record bytes),
+    // which holds from the next sweep on; a failed write as for a sweep.
+    bool append_settings(const std::vector<std::uint8_t>& settings, SimClock::time_point at, std::string& error);
     void stop();
 
     bool recording() const { return fd_ >= 0; }
@@ -167,6 +222,8 @@ public:
     const std::string& path() const { return path_; }
 
 private:
+    bool append_record(const std::vector<std::uint8_t>& record, std::string& error);
+
     int fd_ = -1;
     std::string path_;
     SimClock::time_point start_{};

@@ -81,9 +81,11 @@ std::string general_date_text(double days)
     return text;
 }
 
-void capture_setup(const Form& form, InstrumentState& s, double now)
+void capture_setup(const Form& form, InstrumentState& s, double now) { s.setup = setup_of(form, s, now); }
+
+SetupRecord setup_of(const Form& form, const InstrumentState& s, double now)
 {
-    SetupRecord& r = s.setup;
+    SetupRecord r = s.setup;
     // 1.
     r.sweep_len = state_int16(s.sweep_len);
     r.ref_level_index = static_cast<std::int16_t>(form.list_index(ctl::Combo2));
@@ -113,6 +115,7 @@ void capture_setup(const Form& form, InstrumentState& s, double now)
     r.marker_mode = state_int16(s.marker_mode);
     r.marker1_position = static_cast<std::int16_t>(form.value(ctl::HScroll5));
     r.marker2_position = static_cast<std::int16_t>(form.value(ctl::HScroll6));
+    return r;
 }
 
 const char* setup_step_name(int step)

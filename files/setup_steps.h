@@ -19,6 +19,8 @@ std::string general_date_text(double days);
 // Fills setup from the controls and the state; the live members (colours,
 // ref_unit, two_db_per_div) and the reserved bytes stay as they are.
 void capture_setup(const Form& form, InstrumentState& s, double now);
+// The record capture_setup would fill, the state left as it is.
+SetupRecord setup_of(const Form& form, const InstrumentState& s, double now);
 
 // Gives setup back to the controls and the state, step by step. Each set
 // runs the control's change behaviour as any program change does. Stops at

@@ -8,6 +8,8 @@
 #include <chrono>
 
 #include "adapter/simulated_adapter.h"
+#include "files/recording_settings.h"
+#include "files/setup_steps.h"
 
 namespace ktr {
 namespace {
@@ -90,6 +92,7 @@ bool RecordingDesk::start_asked()
         return true;
     }
     failed_ = false;
+    settings_written_.reset();
     panel_.set_enabled(ctl::record_sweeps, false);
     panel_.set_enabled(ctl::stop_recording, true);
     show_status();
@@ -108,7 +111,15 @@ void RecordingDesk::sweep_captured(SimClock::time_point read_at)
 {
     if (recorder_.recording()) {
         std::string problem;
-        if (!recorder_.append(captured_sweep_bytes(state_), read_at, problem)) {
+        // The settings go before the first sweep, and again before the
+        // first sweep they have changed for.
+        SetupRecord now = setup_of(panel_, state_, 0);
+        bool written = true;
+        if (!settings_written_ || !same_sweep_meaning(*settings_written_, now)) {
+            written = recorder_.append_settings(recording_settings_bytes(now), read_at, problem);
+            settings_written_ = std::move(now);
+        }
+        if (!written || !recorder_.append(captured_sweep_bytes(state_), read_at, problem)) {
             failed_ = true;
             panel_.set_enabled(ctl::record_sweeps, true);
             panel_.set_enabled(ctl::stop_recording, false);

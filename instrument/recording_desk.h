@@ -17,6 +17,7 @@
 #include "instrument/host.h"
 #include "state/instrument_state.h"
 #include "state/panel.h"
+#include "state/setup_record.h"
 
 namespace ktr {
 
@@ -55,6 +56,8 @@ private:
     SweepRecorder recorder_;
     // Whether the last recording ended on a failed write (the status says so).
     bool failed_ = false;
+    // The settings last written into the recording.
+    std::optional<SetupRecord> settings_written_;
     // The replay's source, owned by the port while it plays (only its
     // count of sweeps handed over is read, which the reader thread
     // writes); its file and the damage that ends it early (empty when whole).

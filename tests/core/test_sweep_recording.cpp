@@ -75,6 +75,24 @@ Bytes file_of(const std::vector<RecordedSweep>& sweeps, ktr::RecordingHeader hea
     return file;
 }
 
+// A file of version 2 with settings records: `settings` (from sweep, the
+// record's bytes) go before the sweep they hold from.
+Bytes file_with_settings(const std::vector<RecordedSweep>& sweeps,
+                         const std::vector<std::pair<std::size_t, Bytes>>& settings)
+{
+    Bytes file = ktr::recording_header_bytes({499, 1'700'000'000'000'000});
+    for (std::size_t k = 0; k < sweeps.size(); ++k) {
+        for (const auto& [from, bytes] : settings)
+            if (from == k) {
+                const Bytes r = ktr::settings_record_bytes(sweeps[k].offset_us, bytes.data(), bytes.size());
+                file.insert(file.end(), r.begin(), r.end());
+            }
+        const Bytes r = ktr::sweep_record_bytes(sweeps[k].offset_us, sweeps[k].bytes.data(), sweeps[k].bytes.size());
+        file.insert(file.end(), r.begin(), r.end());
+    }
+    return file;
+}
+
 // Where record k starts in file_of(sweeps).
 std::size_t record_start(const std::vector<RecordedSweep>& sweeps, std::size_t k)
 {
@@ -115,7 +133,7 @@ TEST(SweepRecording, HeaderAndRecordsAreLaidOutAsDocumented)
     const Bytes header = ktr::recording_header_bytes({-3, 0x0102030405060708});
     ASSERT_EQ(header.size(), ktr::recording_header_size);
     EXPECT_EQ(std::string(header.begin(), header.begin() + 8), "KTR58REC");
-    EXPECT_EQ(header[8], 1);
+    EXPECT_EQ(header[8], 2);
     EXPECT_EQ(header[9], 0);
     EXPECT_EQ((Bytes{header.begin() + 10, header.begin() + 14}), (Bytes{0xFD, 0xFF, 0xFF, 0xFF}));
     EXPECT_EQ(header[14], 0x08);
@@ -131,6 +149,15 @@ TEST(SweepRecording, HeaderAndRecordsAreLaidOutAsDocumented)
     EXPECT_EQ(record[5], 0x12);
     EXPECT_EQ(record[12], 3);
     EXPECT_EQ((Bytes{record.begin() + 16, record.begin() + 19}), sweep);
+
+    const Bytes settings = ktr::settings_record_bytes(0x56, sweep.data(), sweep.size());
+    EXPECT_EQ(std::string(settings.begin(), settings.begin() + 4), "SETS");
+    ASSERT_EQ(settings.size(), ktr::record_overhead + 3);
+    EXPECT_EQ(settings[4], 0x56);
+    EXPECT_EQ(settings[12], 3);
+    EXPECT_EQ((Bytes{settings.begin() + 16, settings.begin() + 19}), sweep);
+    EXPECT_EQ(ktr::crc32(settings.data(), settings.size() - 4),
+              static_cast<std::uint32_t>(settings[19] | settings[20] << 8 | settings[21] << 16 | settings[22] << 24));
 }
 
 TEST(SweepRecording, RoundTripKeepsEveryField)
@@ -241,11 +268,87 @@ TEST(SweepRecording, ADamagedFileKeepsTheWholeRecordsBeforeTheDamage)
     }
 }
 
+TEST(SweepRecording, SettingsRecordsAreKeptWithTheSweepTheyHoldFrom)
+{
+    const auto sweeps = four_sweeps();
+    const Bytes first{1, 2, 3}, second(200, 7);
+    std::string error;
+    const auto read = ktr::parse_recording(file_with_settings(sweeps, {{0, first}, {2, second}}), error);
+    ASSERT_TRUE(read) << error;
+    EXPECT_EQ(read->header.version, 2);
+    EXPECT_TRUE(read->damage.empty()) << read->damage;
+    ASSERT_EQ(read->sweeps.size(), 4u);
+    ASSERT_EQ(read->settings.size(), 2u);
+    EXPECT_EQ(read->settings[0].from_sweep, 0u);
+    EXPECT_EQ(read->settings[0].bytes, first);
+    EXPECT_EQ(read->settings[1].from_sweep, 2u);
+    EXPECT_EQ(read->settings[1].offset_us, 250'000u);
+    EXPECT_EQ(read->settings[1].bytes, second);
+
+    // A recording of version 1 still reads, without settings; a settings
+    // record in one is damage, as anything else that is no sweep.
+    ktr::RecordingHeader old{499, 1'700'000'000'000'000};
+    old.version = 1;
+    const auto old_read = ktr::parse_recording(file_of(sweeps, old), error);
+    ASSERT_TRUE(old_read) << error;
+    EXPECT_EQ(old_read->header.version, 1);
+    EXPECT_EQ(old_read->sweeps.size(), 4u);
+    EXPECT_TRUE(old_read->settings.empty());
+    Bytes old_with_settings = file_with_settings(sweeps, {{1, first}});
+    old_with_settings[8] = 1;
+    const Bytes header = Bytes(old_with_settings.begin(), old_with_settings.begin() + 22);
+    const std::uint32_t crc = ktr::crc32(header.data(), header.size());
+    for (int i = 0; i < 4; ++i) old_with_settings[22 + i] = static_cast<std::uint8_t>(crc >> (8 * i));
+    const auto damaged = ktr::parse_recording(old_with_settings, error);
+    ASSERT_TRUE(damaged) << error;
+    EXPECT_EQ(damaged->sweeps.size(), 1u);
+    EXPECT_EQ(damaged->damage, "no record starts there");
+
+    // A settings record longer than any is damage too.
+    const auto too_long = ktr::parse_recording(file_with_settings(sweeps, {{1, Bytes(ktr::longest_settings_record + 1, 1)}}), error);
+    ASSERT_TRUE(too_long) << error;
+    EXPECT_EQ(too_long->sweeps.size(), 1u);
+    EXPECT_NE(too_long->damage.find("impossible byte count"), std::string::npos) << too_long->damage;
+}
+
+TEST(SweepRecording, AScanHandsOverEveryRecordInOrderAndStopsWhenAsked)
+{
+    TempFolder folder;
+    const auto sweeps = four_sweeps();
+    const Bytes settings{9, 9};
+    {
+        const Bytes file = file_with_settings(sweeps, {{0, settings}, {3, settings}});
+        std::ofstream(folder.file("scan.ktrec"), std::ios::binary).write(reinterpret_cast<const char*>(file.data()),
+                                                                        static_cast<std::streamsize>(file.size()));
+    }
+    struct Log : ktr::RecordingVisitor {
+        std::string seen;
+        std::size_t stop_after = 100;
+        void settings(std::uint64_t, std::span<const std::uint8_t> b) override { seen += "S" + std::to_string(b.size()); }
+        bool sweep(std::uint64_t offset_us, std::span<const std::uint8_t>) override
+        {
+            seen += " " + std::to_string(offset_us / 1000);
+            return --stop_after > 0;
+        }
+    } all, two;
+    two.stop_after = 2;
+    std::string error;
+    const auto whole = ktr::scan_recording(folder.file("scan.ktrec"), all, error);
+    ASSERT_TRUE(whole) << error;
+    EXPECT_EQ(all.seen, "S2 0 100 250S2 1000");
+    EXPECT_EQ(whole->sweeps, 4u);
+    EXPECT_TRUE(whole->damage.empty());
+    const auto part = ktr::scan_recording(folder.file("scan.ktrec"), two, error);
+    ASSERT_TRUE(part) << error;
+    EXPECT_EQ(two.seen, "S2 0 100");
+    EXPECT_EQ(part->sweeps, 2u);
+}
+
 TEST(SweepRecording, AFileThatIsNoRecordingIsRefusedWithAReason)
 {
     const Bytes whole = file_of(four_sweeps());
     Bytes other_version = whole;
-    other_version[8] = 2;
+    other_version[8] = 3;
     Bytes bad_header = whole;
     bad_header[12] ^= 1;
     const struct {
@@ -257,7 +360,7 @@ TEST(SweepRecording, AFileThatIsNoRecordingIsRefusedWithAReason)
         {Bytes(whole.begin(), whole.begin() + 20), "header is cut off"},
         {{'G', 'I', 'F', '8', '9', 'a', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
          "not a sweep recording"},
-        {other_version, "version 2"},
+        {other_version, "version 3"},
         {bad_header, "header is damaged"},
     };
     for (const auto& c : cases) {

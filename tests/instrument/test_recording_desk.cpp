@@ -19,6 +19,7 @@
 
 #include "adapter/port_factory.h"
 #include "adapter/sweep_recording.h"
+#include "files/recording_settings.h"
 #include "instrument_fixture.h"
 #include "../core/file_size_limit.h"
 
@@ -236,8 +237,10 @@ TEST_F(UnpacedRecordingDesk, ADiskThatFillsUpStopsTheRecordingWithOneMessageAndK
     panel().click(ctl::record_sweeps);
     answer(DialogKind::message, QStringLiteral("ok"));
     {
-        // Room for the header and two sweeps of 499 bytes, and a piece of a third.
-        const FileSizeLimit limit(ktr::recording_header_size + 2 * (ktr::record_overhead + 499) + 100);
+        // Room for the header, the settings and two sweeps of 499 bytes, and
+        // a piece of a third.
+        const std::size_t settings = ktr::record_overhead + ktr::recording_settings_bytes({}).size();
+        const FileSizeLimit limit(ktr::recording_header_size + settings + 2 * (ktr::record_overhead + 499) + 100);
         panel().click(ctl::RUN_BUTTON);
         EXPECT_TRUE(tick_until([&] { return !messages_titled("Record sweeps").empty(); }));
     }
