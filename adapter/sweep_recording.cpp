@@ -413,6 +413,74 @@ bool begins_as_recording(const std::string& path)
     return file.read(magic.data(), magic.size()) == magic.size() && begins_like(header_magic, magic.data(), magic.size());
 }
 
+std::optional<std::size_t> RecordingIndex::settings_of(std::size_t k) const
+{
+    // The last settings record before sweep k + 1.
+    const auto after = std::upper_bound(settings.begin(), settings.end(), k,
+                                        [](std::size_t sweep, const RecordedSettings& r) { return sweep < r.from_sweep; });
+    if (after == settings.begin()) return std::nullopt;
+    return static_cast<std::size_t>(after - settings.begin() - 1);
+}
+
+std::optional<RecordingIndex> index_recording(const std::string& path, std::string& error, std::string_view use)
+{
+    class Indexer : public RecordingVisitor {
+    public:
+        explicit Indexer(RecordingIndex& into) : into_(into) {}
+        void settings(std::uint64_t offset_us, std::span<const std::uint8_t> bytes) override
+        {
+            into_.settings.push_back({into_.offsets_us.size(), offset_us, {bytes.begin(), bytes.end()}});
+        }
+        bool sweep(std::uint64_t offset_us, std::span<const std::uint8_t> bytes) override
+        {
+            into_.offsets_us.push_back(offset_us);
+            into_.sizes.push_back(static_cast<std::uint16_t>(bytes.size()));
+            into_.unclosed.push_back(bytes.back() != 0);
+            return true;
+        }
+
+    private:
+        RecordingIndex& into_;
+    };
+    RecordingIndex index;
+    Indexer indexer(index);
+    auto scan = scan_recording(path, indexer, error, use);
+    if (!scan) return std::nullopt;
+    index.scan = std::move(*scan);
+    return index;
+}
+
+bool read_recorded_sweeps(const std::string& path, std::size_t from, std::size_t to, const EachRecordedSweep& each,
+                          std::string& error)
+{
+    class Reader : public RecordingVisitor {
+    public:
+        Reader(std::size_t from, std::size_t to, const EachRecordedSweep& each) : from_(from), to_(to), each_(each) {}
+        bool sweep(std::uint64_t offset_us, std::span<const std::uint8_t> bytes) override
+        {
+            if (k_ >= from_ && !each_(k_, offset_us, bytes)) {
+                stopped_ = true;
+                return false;
+            }
+            return ++k_ < to_;
+        }
+        std::size_t k_ = 0;
+        bool stopped_ = false;
+
+    private:
+        std::size_t from_, to_;
+        const EachRecordedSweep& each_;
+    };
+    if (from >= to) return true;
+    Reader reader(from, to, each);
+    if (!scan_recording(path, reader, error, "read")) return false;
+    if (!reader.stopped_ && reader.k_ < to) {
+        error = "cannot read " + path + ": it changed while it was read.";
+        return false;
+    }
+    return true;
+}
+
 namespace {
 
 std::string damage_text(const std::string& path, std::uint64_t at, const std::string& damage, std::size_t whole)

@@ -47,6 +47,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -188,6 +189,31 @@ bool begins_as_recording(const std::string& path);
 // buffer of its own: the file is refused as read_recording refuses it.
 std::optional<RecordingScan> scan_recording(const std::string& path, RecordingVisitor& visitor, std::string& error,
                                             std::string_view use = "replay");
+
+// What a first reading of a recording keeps to find its way in it (10 bytes
+// a sweep): each sweep's capture time and byte count, and the settings
+// records. A verb then reads the sweeps it wants in a second reading.
+struct RecordingIndex {
+    RecordingScan scan;
+    std::vector<std::uint64_t> offsets_us;
+    std::vector<std::uint16_t> sizes;
+    std::vector<bool> unclosed;  // the sweep does not end on its closing 0
+    std::vector<RecordedSettings> settings;
+    // Sweep k's samples: its bytes without the closing 0.
+    std::size_t samples(std::size_t k) const { return sizes[k] - (unclosed[k] ? 0 : 1); }
+    // The settings that hold for sweep k: an index into `settings`, none
+    // before the first.
+    std::optional<std::size_t> settings_of(std::size_t k) const;
+};
+std::optional<RecordingIndex> index_recording(const std::string& path, std::string& error, std::string_view use);
+// The second reading: sweeps `from` to `to` - 1 of the recording into
+// `each(k, offset_us, bytes)`, read up to sweep `to` and no further, or
+// until `each` returns false. False, and `error` set, when the file no
+// longer reads as it did (the reading ends where it stops reading as it did).
+using EachRecordedSweep = std::function<bool(std::size_t k, std::uint64_t offset_us, std::span<const std::uint8_t> bytes)>;
+bool read_recorded_sweeps(const std::string& path, std::size_t from, std::size_t to, const EachRecordedSweep& each,
+                          std::string& error);
+
 // One sentence for the user about a damaged recording: where, what, and how
 // many whole sweeps come before it.
 std::string recording_damage_text(const std::string& path, const Recording& recording);

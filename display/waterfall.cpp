@@ -130,29 +130,41 @@ std::span<const std::uint8_t> SweepHistory::sweep(int k) const
     return {bytes_.data() + at * static_cast<std::size_t>(longest_), static_cast<std::size_t>(lengths_[at])};
 }
 
+SweepFolder::SweepFolder(std::size_t count, int width, int rows) : count_(count)
+{
+    const int n = static_cast<int>(std::min<std::size_t>(count, static_cast<std::size_t>(INT32_MAX)));
+    f_.width = std::max(width, 0);
+    f_.rows = rows > 0 ? std::min(rows, n) : n;
+    f_.levels.assign(static_cast<std::size_t>(f_.rows) * static_cast<std::size_t>(f_.width), -1);
+    f_.first_sweep.resize(static_cast<std::size_t>(f_.rows));
+    for (int r = 0; r < f_.rows; ++r) f_.first_sweep[static_cast<std::size_t>(r)] = first_of(r);
+}
+
+int SweepFolder::first_of(int row) const
+{
+    return static_cast<int>(static_cast<long long>(row) * static_cast<long long>(count_) / f_.rows);
+}
+
+void SweepFolder::add(std::size_t k, std::span<const std::uint8_t> sweep)
+{
+    if (k >= count_ || f_.rows == 0) return;
+    while (row_ + 1 < f_.rows && static_cast<long long>(k) >= first_of(row_ + 1)) ++row_;
+    std::int16_t* row = f_.levels.data() + static_cast<std::size_t>(row_) * static_cast<std::size_t>(f_.width);
+    const std::size_t n = std::min(sweep.size(), static_cast<std::size_t>(f_.width));
+    for (std::size_t i = 0; i < n; ++i) row[i] = std::max<std::int16_t>(row[i], sweep[i]);
+}
+
 namespace {
 
 // `count` sweeps, sweep k at `sweep(k)`.
 template <class SweepAt>
-FoldedSweeps fold(std::size_t count_of, SweepAt sweep, int rows)
+FoldedSweeps fold(std::size_t count, SweepAt sweep, int rows)
 {
-    FoldedSweeps f;
-    for (std::size_t k = 0; k < count_of; ++k) f.width = std::max(f.width, static_cast<int>(sweep(k).size()));
-    const int count = static_cast<int>(count_of);
-    f.rows = rows > 0 ? std::min(rows, count) : count;
-    f.levels.assign(static_cast<std::size_t>(f.rows) * static_cast<std::size_t>(f.width), -1);
-    f.first_sweep.resize(static_cast<std::size_t>(f.rows));
-    for (int r = 0; r < f.rows; ++r) {
-        const int from = static_cast<int>(static_cast<long long>(r) * count / f.rows);
-        const int to = static_cast<int>(static_cast<long long>(r + 1) * count / f.rows);
-        f.first_sweep[static_cast<std::size_t>(r)] = from;
-        std::int16_t* row = f.levels.data() + static_cast<std::size_t>(r) * static_cast<std::size_t>(f.width);
-        for (int k = from; k < to; ++k) {
-            const std::span<const std::uint8_t> s = sweep(static_cast<std::size_t>(k));
-            for (std::size_t i = 0; i < s.size(); ++i) row[i] = std::max<std::int16_t>(row[i], s[i]);
-        }
-    }
-    return f;
+    int width = 0;
+    for (std::size_t k = 0; k < count; ++k) width = std::max(width, static_cast<int>(sweep(k).size()));
+    SweepFolder folder(count, width, rows);
+    for (std::size_t k = 0; k < count; ++k) folder.add(k, sweep(k));
+    return folder.take();
 }
 
 }  // namespace

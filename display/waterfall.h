@@ -99,6 +99,20 @@ struct FoldedSweeps {
     std::vector<int> first_sweep;      // the first sweep each row covers
 };
 FoldedSweeps fold_sweeps(std::span<const std::span<const std::uint8_t>> sweeps, int rows);
+// The same a sweep at a time, for sweeps read as they come: `count` sweeps
+// given in order (k from 0), `width` columns.
+class SweepFolder {
+public:
+    SweepFolder(std::size_t count, int width, int rows);
+    void add(std::size_t k, std::span<const std::uint8_t> sweep);
+    FoldedSweeps take() { return std::move(f_); }
+
+private:
+    int first_of(int row) const;
+    std::size_t count_;
+    FoldedSweeps f_;
+    int row_ = 0;
+};
 // The same over a recording's sweeps where they are kept.
 FoldedSweeps fold_sweeps(const RecordedSweeps& sweeps, int rows);
 

@@ -65,6 +65,20 @@ TraceColumns columns_of(const InstrumentState& s, bool trace_b)
 
 }  // namespace
 
+std::vector<std::pair<std::string, std::string>> display_settings(const Form& form, const InstrumentState& s)
+{
+    std::string level = trimmed(form.text(ctl::Combo2));
+    level += ' ';
+    level += trimmed(s.unit_suffix.to_text());
+    return {{"band", trimmed(form.text(ctl::Combo1))},
+            {"centre MHz", trimmed(form.text(ctl::Text5))},
+            {"span MHz", trimmed(form.text(ctl::Text7))},
+            {"start MHz", trimmed(form.text(ctl::Text4))},
+            {"stop MHz", trimmed(form.text(ctl::Text6))},
+            {"reference level", level},
+            {"dB/div", s.setup.two_db_per_div != 0 ? "2" : "10"}};
+}
+
 std::string trace_csv(const Form& form, InstrumentState& s)
 {
     const RedrawReadings r = read_redraw_settings(form, s);
@@ -78,16 +92,7 @@ std::string trace_csv(const Form& form, InstrumentState& s)
     out += "# TELVO KTR-58 display\r\n";
     header(out, "date", form.text(ctl::Text3));
     header(out, "note", form.text(ctl::Text1));
-    header(out, "band", trimmed(form.text(ctl::Combo1)));
-    header(out, "centre MHz", form.text(ctl::Text5));
-    header(out, "span MHz", form.text(ctl::Text7));
-    header(out, "start MHz", form.text(ctl::Text4));
-    header(out, "stop MHz", form.text(ctl::Text6));
-    std::string level = trimmed(form.text(ctl::Combo2));
-    level += ' ';
-    level += unit;
-    header(out, "reference level", level);
-    header(out, "dB/div", s.setup.two_db_per_div != 0 ? "2" : "10");
+    for (const auto& [what, text] : display_settings(form, s)) header(out, what.c_str(), text);
     header(out, "trace A", trace_mode_name(a.mode));
     header(out, "trace B", trace_mode_name(b.mode));
 
@@ -153,71 +158,136 @@ std::string local_date_time_text(std::int64_t us, bool hundredths)
     return text;
 }
 
-bool recording_csv(const std::string& name, std::int64_t start_us, const RecordedSweeps& sweeps, RecordingHold hold,
-                   const std::function<bool(std::string_view piece)>& put)
+SweepUnits sweep_units(const Form& form, InstrumentState& s, std::size_t cells)
+{
+    const RedrawReadings r = read_redraw_settings(form, s);
+    const TraceGeometry g = trace_geometry(s);
+    const double reference = reference_level(form);
+    const long long n = std::max<long long>(1, plotted_count(s.sweep_len.number()));
+    SweepUnits u;
+    u.unit = trimmed(s.unit_suffix.to_text());
+    if (u.unit.empty()) u.unit = "level";
+    u.mhz.resize(cells);
+    for (std::size_t i = 0; i < cells; ++i)
+        u.mhz[i] = read_point(sample_point(n, g, static_cast<double>(i), 0), r, reference, g.h_offset).frequency;
+    for (int v = 0; v < 256; ++v)
+        u.level[static_cast<std::size_t>(v)] = read_point(sample_point(n, g, 0, v), r, reference, g.h_offset).level;
+    u.settings = display_settings(form, s);
+    return u;
+}
+
+RecordingTable::RecordingTable(const std::string& name, std::int64_t start_us, std::size_t sweeps, RecordingHold hold,
+                               std::function<bool(std::string_view piece)> put)
+    : start_us_(start_us), hold_(hold), put_(std::move(put))
+{
+    out_ += "# TELVO KTR-58 sweep recording\r\n";
+    header(out_, "file", name);
+    header(out_, "started", local_date_time_text(start_us) + " (local time)");
+    header(out_, "sweeps", std::to_string(sweeps));
+}
+
+std::int64_t RecordingTable::moment(std::uint64_t offset_us) const
+{
+    // Both come from the file: the sum is kept within the clock's range.
+    const std::int64_t limited = static_cast<std::int64_t>(std::min<std::uint64_t>(offset_us, INT64_MAX));
+    return start_us_ > INT64_MAX - limited ? INT64_MAX : start_us_ + limited;
+}
+
+bool RecordingTable::begin_part(const SweepUnits* units, std::size_t width, std::uint64_t from_us,
+                                const std::string& why_none)
+{
+    if (!end_part()) return false;
+    units_ = units;
+    width_ = width;
+    held_.assign(width, -1);
+    first_us_.reset();
+    // A blank line between two parts.
+    if (parts_++ > 0) out_ += "\r\n";
+    if (units) {
+        header(out_, "settings from", local_date_time_text(moment(from_us)) + " on");
+        for (const auto& [what, text] : units->settings) header(out_, what.c_str(), text);
+    } else {
+        header(out_, "settings", why_none + ": columns are sample positions, values samples 0 to 255");
+    }
+    if (hold_ != RecordingHold::none) return flush(false);
+    out_ += "time";
+    for (std::size_t i = 0; i < width; ++i) {
+        out_ += ',';
+        column_name(i);
+    }
+    out_ += "\r\n";
+    return flush(false);
+}
+
+void RecordingTable::column_name(std::size_t i)
+{
+    if (units_ && i < units_->mhz.size()) append_number(out_, units_->mhz[i], 6);
+    else append_integer(out_, static_cast<long long>(i));
+}
+
+void RecordingTable::value(int sample)
+{
+    if (units_) append_number(out_, units_->level[static_cast<std::size_t>(sample)], 4);
+    else append_integer(out_, sample);
+}
+
+bool RecordingTable::add(std::uint64_t offset_us, std::span<const std::uint8_t> bytes)
 {
     // A sweep's samples: its bytes without the closing 0.
-    const auto samples = [&](std::size_t k) {
-        auto b = sweeps.bytes(k);
-        if (!b.empty() && b.back() == 0) b = b.first(b.size() - 1);
-        return b;
-    };
-    std::size_t width = 0;
-    for (std::size_t k = 0; k < sweeps.size(); ++k) width = std::max(width, samples(k).size());
-    const auto moment = [&](std::size_t k) {
-        const std::uint64_t after = sweeps.offset_us(k);
-        const std::int64_t limited = static_cast<std::int64_t>(std::min<std::uint64_t>(after, INT64_MAX));
-        return start_us > INT64_MAX - limited ? INT64_MAX : start_us + limited;
-    };
+    if (!bytes.empty() && bytes.back() == 0) bytes = bytes.first(bytes.size() - 1);
+    const std::size_t n = std::min(bytes.size(), width_);
+    if (hold_ != RecordingHold::none) {
+        const bool max = hold_ == RecordingHold::max;
+        for (std::size_t i = 0; i < n; ++i)
+            if (held_[i] < 0 || (max ? bytes[i] > held_[i] : bytes[i] < held_[i])) held_[i] = bytes[i];
+        if (!first_us_) first_us_ = offset_us;
+        last_us_ = offset_us;
+        return true;
+    }
+    out_ += local_date_time_text(moment(offset_us));
+    for (std::size_t i = 0; i < width_; ++i) {
+        out_ += ',';
+        if (i < n) value(bytes[i]);
+    }
+    out_ += "\r\n";
+    return flush(false);
+}
 
-    std::string out;
-    out += "# TELVO KTR-58 sweep recording\r\n";
-    header(out, "file", name);
-    header(out, "started", local_date_time_text(start_us) + " (local time)");
-    header(out, "sweeps", std::to_string(sweeps.size()));
-    header(out, "settings", "not in the file: columns are sample positions, values samples 0 to 255");
-    if (hold == RecordingHold::none) {
-        out += "time";
-        for (std::size_t i = 0; i < width; ++i) {
-            out += ',';
-            append_integer(out, static_cast<long long>(i));
-        }
-        out += "\r\n";
-        for (std::size_t k = 0; k < sweeps.size(); ++k) {
-            out += local_date_time_text(moment(k));
-            const auto s = samples(k);
-            for (std::size_t i = 0; i < width; ++i) {
-                out += ',';
-                if (i < s.size()) append_integer(out, s[i]);
-            }
-            out += "\r\n";
-            // Handed on a megabyte at a time.
-            if (out.size() >= (std::size_t{1} << 20)) {
-                if (!put(out)) return false;
-                out.clear();
-            }
-        }
-        return put(out);
+bool RecordingTable::end_part()
+{
+    if (hold_ == RecordingHold::none || held_.empty()) return true;
+    const bool max = hold_ == RecordingHold::max;
+    if (first_us_)
+        header(out_, "hold", std::string(max ? "max" : "min") + " of the sweeps from " +
+                                 local_date_time_text(moment(*first_us_)) + " to " + local_date_time_text(moment(last_us_)));
+    if (units_) {
+        out_ += "frequency_MHz,";
+        out_ += max ? "max_" : "min_";
+        out_ += units_->unit;
+    } else {
+        out_ += max ? "position,max" : "position,min";
     }
-    const bool max = hold == RecordingHold::max;
-    std::vector<int> held(width, -1);
-    for (std::size_t k = 0; k < sweeps.size(); ++k) {
-        const auto s = samples(k);
-        for (std::size_t i = 0; i < s.size(); ++i)
-            if (held[i] < 0 || (max ? s[i] > held[i] : s[i] < held[i])) held[i] = s[i];
+    out_ += "\r\n";
+    for (std::size_t i = 0; i < held_.size(); ++i) {
+        column_name(i);
+        out_ += ',';
+        if (held_[i] >= 0) value(held_[i]);
+        out_ += "\r\n";
+        if (!flush(false)) return false;
     }
-    if (!sweeps.empty())
-        header(out, "hold", std::string(max ? "max" : "min") + " of the sweeps from " +
-                                local_date_time_text(moment(0)) + " to " +
-                                local_date_time_text(moment(sweeps.size() - 1)));
-    out += max ? "position,max\r\n" : "position,min\r\n";
-    for (std::size_t i = 0; i < width; ++i) {
-        append_integer(out, static_cast<long long>(i));
-        out += ',';
-        if (held[i] >= 0) append_integer(out, held[i]);
-        out += "\r\n";
-    }
-    return put(out);
+    held_.clear();
+    return true;
+}
+
+bool RecordingTable::finish() { return end_part() && flush(true); }
+
+bool RecordingTable::flush(bool all)
+{
+    // Handed on a megabyte at a time.
+    if (!all && out_.size() < (std::size_t{1} << 20)) return true;
+    const bool ok = put_(out_);
+    out_.clear();
+    return ok;
 }
 
 }  // namespace ktr

@@ -2,7 +2,9 @@
 // Each input is put in a file (in memory) and read as --replay, File >
 // Replay recording and `ktr58 waterfall` read one (read_recording, a piece
 // at a time), and must read as the same bytes parsed at once do; its sweeps
-// are drawn as the waterfall verb draws them, handed over as the replay
+// and settings are read as the recording verbs read them (an index, then
+// the sweeps again into the waterfall's picture and the csv's tables, the
+// settings opened on the program's instrument), its sweeps handed over as the replay
 // hands them to the simulated adapter, and cut into sweeps again by the
 // program's capture. The same input is then read once more with every
 // checksum made to hold, so that the fuzzer gets past them to the records'
@@ -30,7 +32,10 @@
 #include "adapter/capture.h"
 #include "adapter/simulated_adapter.h"
 #include "adapter/sweep_recording.h"
+#include "adapter/port_factory.h"
 #include "files/csv_export.h"
+#include "instrument/recording_reading.h"
+#include "instrument/renewed_instrument.h"
 #include "output/waterfall_picture.h"
 #include "state/instrument_state.h"
 
@@ -56,6 +61,18 @@ void start_application()
         return new QGuiApplication(argc, argv);
     }();
     (void)app;
+}
+
+// The instrument the verbs open a recording's settings on, started once.
+ktr::RenewedInstrument& started()
+{
+    static ktr::RenewedInstrument instrument = [] {
+        std::string error;
+        auto port = ktr::make_port(ktr::HeadlessInstrument::simulated(), error);
+        if (!port) fail("no simulated port");
+        return ktr::RenewedInstrument(std::move(port));
+    }();
+    return instrument;
 }
 
 // A file in memory that each input is written into, and its name.
@@ -219,35 +236,56 @@ void read_one(const Bytes& bytes)
         return;
     }
     if (!same_sweeps(parsed->sweeps, read->sweeps) || parsed->damage != read->damage ||
+        parsed->settings.size() != read->settings.size() ||
         parsed->damage_at != read->damage_at || parsed->header.sweep_len != read->header.sweep_len ||
         parsed->header.start_time_us != read->header.start_time_us)
         fail("the file and its bytes read otherwise");
     if (!read->damage.empty() && ktr::recording_damage_text("fuzz.ktrec", *read).empty()) fail("damage untold");
+
+    // The verbs' reading: an index first, the same sweeps and settings.
+    ktr::RenewedInstrument& renewed = started();
+    ktr::Instrument& instrument = read->settings.empty() ? renewed.instrument() : renewed.renewed();
+    ktr::RecordingReading reading(instrument);
+    std::string problem;
+    if (!reading.open(input_file(bytes), "draw", problem)) fail("the verbs cannot read a recording read");
+    const ktr::RecordingIndex& index = reading.index();
+    if (index.offsets_us.size() != read->sweeps.size() || index.settings.size() != read->settings.size() ||
+        index.scan.damage != read->damage || index.scan.damage_at != read->damage_at)
+        fail("the verbs read another recording");
+    for (std::size_t k = 0; k < index.offsets_us.size(); ++k)
+        if (index.offsets_us[k] != read->sweeps.offset_us(k) || index.sizes[k] != read->sweeps.bytes(k).size())
+            fail("the verbs read other sweeps");
+    for (std::size_t i = 0; i < index.settings.size(); ++i) {
+        if (index.settings[i].bytes != read->settings[i].bytes || index.settings[i].from_sweep != read->settings[i].from_sweep)
+            fail("the verbs read other settings");
+        // As info describes them.
+        std::string why;
+        const ktr::SweepUnits* u = reading.units(i, 4, &why);
+        if (!u && why.empty()) fail("settings refused without a reason");
+    }
+    const ktr::RecordingSpan all{0, index.offsets_us.size()};
 
     // The waterfall verb's picture, folded to a few rows; with its axes
     // for the smaller files only: the axes' texts in a font are the dearest
     // part of an input by far, they draw the same for a small recording as
     // for a large one, and a 20000-column picture's 8 MB would hold the
     // fuzzer to a crawl in page faults.
-    std::string problem;
     const bool annotate = read->sweeps.longest() <= widest_annotated && bytes.size() <= largest_annotated_file;
-    const auto picture = ktr::recording_waterfall(read->sweeps, 8, annotate, problem, read->header.start_time_us);
+    const auto picture = reading.picture(all, 8, annotate, std::nullopt, problem);
     if (!picture || picture->isNull()) fail("no waterfall of a recording read");
 
-    // The csv verb's tables, whatever the header's clock: a hold over every
-    // sweep, and a row a sweep for the smaller files (a row of text for
-    // every byte costs the most of what remains), each handed to a sink
-    // that only counts it.
+    // The csv verb's tables, whatever the header's clock and the settings:
+    // a hold over every sweep, and a row a sweep for the smaller files (a
+    // row of text for every byte costs the most of what remains), each
+    // handed to a sink that only counts it.
     std::size_t table = 0;
     const auto count = [&](std::string_view piece) {
         table += piece.size();
         return true;
     };
-    const std::int64_t start = read->header.start_time_us;
-    if (!ktr::recording_csv("fuzz.ktrec", start, read->sweeps, ktr::RecordingHold::max, count) || table == 0)
+    if (!reading.table(all, ktr::RecordingHold::max, "fuzz.ktrec", count, problem) || table == 0)
         fail("no table of a recording read");
-    if (bytes.size() <= largest_annotated_file &&
-        !ktr::recording_csv("fuzz.ktrec", start, read->sweeps, ktr::RecordingHold::none, count))
+    if (bytes.size() <= largest_annotated_file && !reading.table(all, ktr::RecordingHold::none, "fuzz.ktrec", count, problem))
         fail("no table of a recording read");
     replay(std::move(read->sweeps), read->header.sweep_len);
 }

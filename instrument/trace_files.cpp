@@ -137,6 +137,19 @@ bool TraceFiles::open_bytes(const QString& name, const std::vector<std::uint8_t>
     return read_trace_bytes(name, file, problem);
 }
 
+bool TraceFiles::open_settings(const SetupRecord& settings, std::string& problem)
+{
+    const SetupRecord kept = state_.setup;
+    state_.setup = settings;
+    const std::vector<std::uint8_t> bytes = trace_file_bytes(state_);
+    state_.setup = kept;
+    if (bytes.empty()) {
+        problem = "its settings give a sweep longer than any";
+        return false;
+    }
+    return open_bytes(QStringLiteral("the recording's settings"), bytes, problem);
+}
+
 // What reading a file changes: the state (into a store kept from the first
 // read: a fresh 1.3 MB each time is paid again in page faults), the panel,
 // the display and the display's file.

@@ -71,6 +71,10 @@ public:
     bool open_named(const QString& name, std::string& problem);
     // The same with the file's bytes already read (`name` names it).
     bool open_bytes(const QString& name, const std::vector<std::uint8_t>& file, std::string& problem);
+    // A recording's settings, given to the controls as a trace file saved
+    // with them opens (its memories those of the display now): false with
+    // `problem` saying why when a control refuses one.
+    bool open_settings(const SetupRecord& settings, std::string& problem);
 
     // The guard: -1 to go on, 0 to stop (the user cancelled, or the save
     // that was asked for failed).

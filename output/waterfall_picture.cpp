@@ -111,8 +111,14 @@ void paint_colour_scale(QPainter& painter, const QRect& bar, int low, int high,
 }
 
 QImage annotated_waterfall(const QImage& plain, const std::vector<double>& row_times_s,
-                           std::optional<std::int64_t> start_us, ColourRange range)
+                           std::optional<std::int64_t> start_us, ColourRange range, const WaterfallUnits* units)
 {
+    // Levels as the unit reads them: the scale's labels are longer.
+    const auto level_text = [&](int v) {
+        if (!units) return std::to_string(v);
+        return QString::number(units->level[static_cast<std::size_t>(std::clamp(v, 0, 255))], 'f', 1).toStdString() +
+               " " + units->unit;
+    };
     const QFont font = axis_font();
     const QFontMetrics fm(font);
     // The time of day of a row's time, when the start is a date at all.
@@ -129,7 +135,7 @@ QImage annotated_waterfall(const QImage& plain, const std::vector<double>& row_t
     const int left = fm.horizontalAdvance(of_day ? QStringLiteral("00:00:00.0") : QStringLiteral("00000.0 s")) + 10;
     const int top = fm.height() + 6;
     const int bottom = fm.height() * 2 + 10;
-    const int right = 16 + 8 + fm.horizontalAdvance(QStringLiteral("255")) + 12;
+    const int right = 16 + 8 + fm.horizontalAdvance(QString::fromStdString(units ? level_text(0) + "0" : "255")) + 12;
     QImage out(plain.width() + left + right, std::max(plain.height(), 64) + top + bottom, QImage::Format_RGB32);
     out.fill(Qt::white);
     QPainter p(&out);
@@ -163,70 +169,73 @@ QImage annotated_waterfall(const QImage& plain, const std::vector<double>& row_t
             if (r + 1 >= row_times_s.size()) break;
         }
     }
-    // Cell positions along the bottom.
+    // Frequencies along the bottom, at round MHz; without settings, cell
+    // positions.
     const int axis_y = top + plain.height() + 1;
-    const double step = nice_step(plain.width(), std::max(1, plain.width() / (fm.horizontalAdvance(QStringLiteral("00000")) * 2)));
-    for (double x = 0; x < plain.width(); x += step) {
-        const int px = left + static_cast<int>(x);
+    const auto tick = [&](int px, const QString& t) {
         p.drawLine(px, axis_y, px, axis_y + 3);
-        const QString t = number(x);
         p.drawText(QPoint(px - fm.horizontalAdvance(t) / 2, axis_y + 4 + fm.ascent()), t);
+    };
+    const std::vector<double>* mhz = units && units->column_mhz.size() >= 2 ? &units->column_mhz : nullptr;
+    if (mhz && mhz->back() != mhz->front() && std::isfinite(mhz->front()) && std::isfinite(mhz->back())) {
+        // The frequencies rise (or fall) evenly along the columns.
+        const double first = mhz->front(), last = mhz->back();
+        const double per_column = (last - first) / static_cast<double>(mhz->size() - 1);
+        const double low = std::min(first, last), high = std::max(first, last);
+        // As many labels as fit with room between them: a round step
+        // that puts one at the start and the stop of a span of round MHz.
+        const int room =
+            std::max(fm.horizontalAdvance(number(std::round(low))), fm.horizontalAdvance(number(std::round(high)))) + 20;
+        double step = nice_step(high - low, std::max(1, plain.width() / room));
+        if (fm.horizontalAdvance(number(std::ceil(low / step) * step + step / 2)) + 12 > plain.width() * step / (high - low))
+            step = nice_step(high - low, std::max(1, plain.width() / (room * 2)));
+        // A round frequency within two columns past either end is labelled
+        // too: the sweep's last cell stands a cell short of the stop.
+        const double slack = 2 * std::abs(per_column);
+        int labels = 0;
+        for (double f = std::ceil((low - slack) / step - 1e-9) * step; f <= high + slack + 1e-9 && labels <= plain.width();
+             f += step, ++labels) {
+            const double column = (f - first) / per_column;
+            tick(left + static_cast<int>(std::lround(column)), number(std::abs(f) < step * 1e-6 ? 0.0 : f));
+        }
+    } else {
+        const double step = nice_step(plain.width(), std::max(1, plain.width() / (fm.horizontalAdvance(QStringLiteral("00000")) * 2)));
+        for (double x = 0; x < plain.width(); x += step) tick(left + static_cast<int>(x), number(x));
     }
     p.drawText(QRect(left, axis_y + 4 + fm.height(), plain.width(), fm.height() + 4), Qt::AlignCenter,
-               QStringLiteral("sample position in the sweep"));
+               mhz ? QStringLiteral("frequency, MHz") : QStringLiteral("sample position in the sweep"));
+    // Where other settings hold from: a thin line above the row.
+    if (units) {
+        p.setPen(QColor(255, 255, 255));
+        for (const int r : units->change_rows)
+            if (r > 0 && r < plain.height()) p.drawLine(left, top + r, left + plain.width() - 1, top + r);
+        p.setPen(Qt::black);
+    }
     // The colour scale over the byte values.
     // The colour scale over the sample values, its bounds named (and the
     // values' ends, where they stand apart from them).
     const QRect bar(left + plain.width() + 8, top, 16, std::max(plain.height(), 64));
     std::vector<std::pair<int, std::string>> labels;
     for (const int v : {0, 255})
-        if (std::abs(v - range.low) >= 24 && std::abs(v - range.high) >= 24) labels.emplace_back(v, std::to_string(v));
-    labels.emplace_back(range.low, std::to_string(range.low));
-    if (range.high - range.low >= 48) labels.emplace_back((range.low + range.high) / 2, std::to_string((range.low + range.high) / 2));
-    labels.emplace_back(range.high, std::to_string(range.high));
+        if (std::abs(v - range.low) >= 24 && std::abs(v - range.high) >= 24) labels.emplace_back(v, level_text(v));
+    labels.emplace_back(range.low, level_text(range.low));
+    if (range.high - range.low >= 48) labels.emplace_back((range.low + range.high) / 2, level_text((range.low + range.high) / 2));
+    labels.emplace_back(range.high, level_text(range.high));
     paint_colour_scale(p, bar, range.low, range.high, labels);
     return out;
 }
 
-std::optional<QImage> recording_waterfall(const RecordedSweeps& sweeps, int rows, bool annotate,
-                                          std::string& problem, std::optional<std::int64_t> start_us,
-                                          std::optional<ColourRange> range)
+bool waterfall_fits(std::size_t rows, std::size_t width, std::string& problem)
 {
     // A day's recording has two million sweeps: more rows than a PNG reader
     // takes or memory holds for one picture.
-    const std::size_t width = std::max<std::size_t>(sweeps.longest(), 1);
-    const std::size_t picture_rows =
-        rows > 0 ? std::min<std::size_t>(static_cast<std::size_t>(rows), sweeps.size()) : sweeps.size();
+    width = std::max<std::size_t>(width, 1);
     const std::size_t most_rows = std::min<std::size_t>(largest_waterfall_rows, largest_waterfall_pixels / width);
-    if (picture_rows > most_rows) {
-        problem = std::to_string(picture_rows) + " rows of " + std::to_string(width) +
-                  " samples are more than one picture holds; fold them with --rows " + std::to_string(most_rows) +
-                  " or fewer";
-        return std::nullopt;
-    }
-    const FoldedSweeps folded = fold_sweeps(sweeps, rows);
-    if (!range) {
-        // Every sample of the recording: its noise floor and its strongest.
-        std::array<std::uint64_t, 256> counts{};
-        int strongest = 1;
-        for (std::size_t k = 0; k < sweeps.size(); ++k)
-            for (const std::uint8_t b : sweeps.bytes(k))
-                if (b != 0) {
-                    ++counts[b];
-                    strongest = std::max<int>(strongest, b);
-                }
-        range = automatic_colour_range(counts, strongest).value_or(ColourRange{});
-    }
-    QImage picture = waterfall_picture(folded, *range);
-    if (!annotate) return picture;
-    // Seconds from the first sweep, or with the start from the recording's
-    // start (the sweeps' offsets are counted from it).
-    std::vector<double> times;
-    times.reserve(folded.first_sweep.size());
-    const double first = sweeps.empty() || start_us ? 0.0 : static_cast<double>(sweeps.offset_us(0));
-    for (int k : folded.first_sweep)
-        times.push_back((static_cast<double>(sweeps.offset_us(static_cast<std::size_t>(k))) - first) / 1e6);
-    return annotated_waterfall(picture, times, start_us, *range);
+    if (rows <= most_rows) return true;
+    problem = std::to_string(rows) + " rows of " + std::to_string(width) +
+              " samples are more than one picture holds; fold them with --rows " + std::to_string(most_rows) +
+              " or fewer";
+    return false;
 }
 
 }  // namespace ktr

@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QPainter>
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -46,29 +47,33 @@ private:
 // map from `range.low` to `range.high`, black where no sweep reached.
 QImage waterfall_picture(const FoldedSweeps& folded, ColourRange range = {});
 
+// What a recording's axes read in the instrument's units, when it holds
+// its settings: the frequency (MHz) of each column, the level of each byte
+// value in `unit`, and the rows from which other settings hold (a thin line
+// above each).
+struct WaterfallUnits {
+    std::vector<double> column_mhz;
+    std::array<double, 256> level{};
+    std::string unit;
+    std::vector<int> change_rows;
+};
+
 // The picture with its axes around it: down the left the time of each row
 // (`row_times_s` one a row: seconds from the first sweep, or with `start_us`
 // seconds from that moment, microseconds since 1970 UTC, and then shown as
-// the local time of day), along the bottom the cell positions, on the right
-// the colour scale with byte values.
+// the local time of day), along the bottom the frequencies in MHz (with
+// `units`) or else the cell positions, on the right the colour scale in the
+// unit (or in byte values).
 QImage annotated_waterfall(const QImage& plain, const std::vector<double>& row_times_s,
-                           std::optional<std::int64_t> start_us = std::nullopt, ColourRange range = {});
+                           std::optional<std::int64_t> start_us = std::nullopt, ColourRange range = {},
+                           const WaterfallUnits* units = nullptr);
 
 // The largest picture of a recording: rows (as PNG readers take) and pixels.
 inline constexpr std::size_t largest_waterfall_rows = 32767;
 inline constexpr std::size_t largest_waterfall_pixels = std::size_t{64} << 20;
-
-// A recording as `ktr58 waterfall` draws it: one column per cell of its
-// longest sweep, one row a sweep (or `rows` rows, each the highest of the
-// sweeps it covers, when `rows` > 0), the oldest on top; with its axes when
-// `annotate`. Nothing, and `problem` set, when there are more rows than one
-// picture holds (the problem names the --rows that fits).
-// `start_us`, the recording's start, puts the time of day down the side;
-// `range` gives the colour map's bounds in sample values, by default the
-// automatic range of all the sweeps (automatic_colour_range).
-std::optional<QImage> recording_waterfall(const RecordedSweeps& sweeps, int rows, bool annotate,
-                                          std::string& problem, std::optional<std::int64_t> start_us = std::nullopt,
-                                          std::optional<ColourRange> range = std::nullopt);
+// Nothing, and `problem` set (naming the --rows that fits), when `rows`
+// rows of `width` columns are more than one picture holds.
+bool waterfall_fits(std::size_t rows, std::size_t width, std::string& problem);
 
 // A colour scale for the map between `low` and `high`, `height` pixels high,
 // the high end on top, with the texts `labels` (value, text) beside it.

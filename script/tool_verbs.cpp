@@ -22,6 +22,7 @@
 #include "files/trace_file.h"
 #include "display/waterfall.h"
 #include "instrument/instrument.h"
+#include "instrument/recording_reading.h"
 #include "instrument/renewed_instrument.h"
 #include "output/waterfall_picture.h"
 #include "traces/trace_memory.h"
@@ -39,7 +40,9 @@ struct RecordingTime {
 struct VerbArgs {
     std::vector<std::string> files;
     std::optional<RecordingTime> from, to;  // waterfall: the part drawn
-    std::optional<ColourRange> range;       // waterfall: the colours' bounds, automatic when none
+    // waterfall: the colours' bounds in the recording's unit (sample values
+    // for one without settings), automatic when none
+    std::optional<std::pair<double, double>> range;
     RecordingHold hold = RecordingHold::none;  // csv of a recording: a hold of its sweeps
     std::string output;  // -o: a file for one input, a folder for several
     int scale = 1;
@@ -54,7 +57,8 @@ const char* usage =
     "       ktr58 waterfall REC.ktrec... [-o OUT] [--rows N] [--annotate] [--from T] [--to T]\n"
     "                                  [--range auto|LO:HI]\n"
     "         (T: seconds from the recording's start, or a time of day HH:MM[:SS];\n"
-    "          LO:HI: sample values 0 to 255)\n";
+    "          LO:HI: levels in the recording's unit, -80:-20; sample values 0 to 255 for a\n"
+    "          recording without settings)\n";
 
 // A whole number from `lowest` to `highest` written alone.
 std::optional<int> whole_number(const std::string& value, int lowest, int highest)
@@ -64,6 +68,16 @@ std::optional<int> whole_number(const std::string& value, int lowest, int highes
     if (value.empty() || r.ec != std::errc() || r.ptr != value.data() + value.size() || k < lowest || k > highest)
         return std::nullopt;
     return k;
+}
+
+// A finite number written alone ("-42.5").
+std::optional<double> plain_number(const std::string& value)
+{
+    double x = 0;
+    const auto r = std::from_chars(value.data(), value.data() + value.size(), x);
+    if (value.empty() || r.ec != std::errc() || r.ptr != value.data() + value.size() || !std::isfinite(x))
+        return std::nullopt;
+    return x;
 }
 
 // "90", "90.5", "90s": seconds from the start; "14:02", "14:02:30",
@@ -152,15 +166,15 @@ std::optional<VerbArgs> parse_args(const std::string& verb, const std::vector<st
             std::string value;
             if (a == "--range" && i + 1 < args.size()) value = args[++i];
             else if (a.rfind("--range=", 0) == 0) value = a.substr(8);
-            const auto colon = value.find(':');
-            const auto low = colon == std::string::npos ? std::nullopt : whole_number(value.substr(0, colon), 0, 255);
-            const auto high = colon == std::string::npos ? std::nullopt : whole_number(value.substr(colon + 1), 0, 255);
+            const auto colon = value.find(':', 1);
+            const auto low = colon == std::string::npos ? std::nullopt : plain_number(value.substr(0, colon));
+            const auto high = colon == std::string::npos ? std::nullopt : plain_number(value.substr(colon + 1));
             if (value == "auto") {
                 v.range.reset();
             } else if (low && high && *low < *high) {
-                v.range = ColourRange{*low, *high};
+                v.range = std::pair{*low, *high};
             } else {
-                error = "--range takes auto or LO:HI, two sample values from 0 to 255 with LO below HI";
+                error = "--range takes auto or LO:HI, two levels in the recording's unit with LO below HI";
                 return std::nullopt;
             }
         } else if (a.rfind("--hold", 0) == 0 && verb == "csv") {
@@ -342,70 +356,68 @@ Instrument* renewed_instrument(std::unique_ptr<RenewedInstrument>& fresh, std::s
     return &fresh->renewed();
 }
 
-// The sweeps of the part of `recording` that --from and --to ask for (all
-// of them without either), by their times from the recording's start: the
-// recording's own, or copied into `part`. Nothing, and `problem` set, when
-// no sweep lies in it.
-const RecordedSweeps* part_of(const VerbArgs& v, const Recording& recording, RecordedSweeps& part,
-                              std::string& problem)
+// A recording read for a verb, on the renewed instrument, and the part of it
+// --from and --to ask for (all of it without either). Nothing, and `problem`
+// set, when it is no recording or no sweep lies in the part.
+struct RecordingPart {
+    std::unique_ptr<RecordingReading> reading;
+    RecordingSpan span;
+};
+std::optional<RecordingPart> recording_part(const VerbArgs& v, const std::string& file, std::string_view use,
+                                            std::unique_ptr<RenewedInstrument>& fresh, std::string& problem)
 {
-    if (!v.from && !v.to) return &recording.sweeps;
-    const std::int64_t start_us = recording.header.start_time_us;
-    const RecordedSweeps& all = recording.sweeps;
+    Instrument* instrument = renewed_instrument(fresh, problem);
+    if (!instrument) return std::nullopt;
+    RecordingPart part{std::make_unique<RecordingReading>(*instrument), {}};
+    if (!part.reading->open(file, use, problem)) return std::nullopt;
+    const std::int64_t start_us = part.reading->index().scan.header.start_time_us;
     const double from = v.from ? seconds_from_start(*v.from, start_us) : 0.0;
     const double to = v.to ? seconds_from_start(*v.to, start_us) : std::numeric_limits<double>::infinity();
-    for (std::size_t k = 0; k < all.size(); ++k) {
-        const double t = static_cast<double>(all.offset_us(k)) / 1e6;
-        if (t >= from && t <= to) part.add(all.offset_us(k), all.bytes(k));
-    }
-    if (!part.empty()) return &part;
-    char text[160];
-    std::snprintf(text, sizeof text, "no sweep between %.2f s and %.2f s from its start (its sweeps run from %.2f s to "
-                                     "%.2f s)",
-                  from, to, static_cast<double>(all.offset_us(0)) / 1e6,
-                  static_cast<double>(all.offset_us(all.size() - 1)) / 1e6);
-    problem = text;
-    return nullptr;
+    const auto span = part.reading->part(from, to, problem);
+    if (!span) return std::nullopt;
+    part.span = *span;
+    return part;
 }
 
-// A sweep recording as a table (recording_csv), of the part asked for; a
-// damaged one as far as its whole sweeps go, the damage told (false then).
-bool run_recording_csv(const VerbArgs& v, const std::string& file, const std::string& output, std::string& problem)
+// After a verb's output of a damaged recording: false, and `problem` saying
+// where the damage is and that the output holds what came before.
+bool whole_or_told(const RecordingReading& reading, const std::string& file, const char* holds, std::string& problem)
 {
-    std::string error;
-    const auto recording = read_recording(file, error, "read");
-    if (!recording) {
-        problem = error;
-        return false;
-    }
-    RecordedSweeps part;
-    const RecordedSweeps* sweeps = part_of(v, *recording, part, problem);
-    if (!sweeps) return false;
+    const RecordingScan& scan = reading.index().scan;
+    if (scan.damage.empty()) return true;
+    problem = recording_damage_text(file, scan) + " " + holds;
+    return false;
+}
+
+// A sweep recording as a table (RecordingTable), of the part asked for; a
+// damaged one as far as its whole sweeps go, the damage told (false then).
+bool run_recording_csv(const VerbArgs& v, const std::string& file, const std::string& output,
+                       std::unique_ptr<RenewedInstrument>& fresh, std::string& problem)
+{
+    auto part = recording_part(v, file, "read", fresh, problem);
+    if (!part) return false;
     const std::string name = QFileInfo(QString::fromStdString(file)).fileName().toStdString();
     const auto table = [&](const PutBytes& put) {
-        return recording_csv(name, recording->header.start_time_us, *sweeps, v.hold, [&](std::string_view piece) {
+        std::string why;
+        const bool written = part->reading->table(part->span, v.hold, name, [&](std::string_view piece) {
             return put(reinterpret_cast<const std::uint8_t*>(piece.data()), piece.size());
-        });
+        }, why);
+        if (!why.empty()) problem = why;
+        return written;
     };
     if (!save_file_pieces(output, table, problem)) return false;
-    if (!recording->damage.empty()) {
-        problem = recording_damage_text(file, *recording) + " The table holds the whole sweeps before it.";
-        return false;
-    }
-    return true;
+    return whole_or_told(*part->reading, file, "The table holds the whole sweeps before it.", problem);
 }
 
-// A recording as a waterfall picture (recording_waterfall). A damaged
+// A recording as a waterfall picture (RecordingReading::picture). A damaged
 // recording gives the picture of its whole sweeps, and `problem` says where
 // the damage is (false then too). A trace file given by mistake is named
 // as one.
 bool run_waterfall(const VerbArgs& v, const std::string& file, const std::string& output,
                    std::unique_ptr<RenewedInstrument>& fresh, std::string& problem)
 {
-    std::string error;
-    const auto recording = read_recording(file, error, "draw");
-    if (!recording) {
-        problem = error;
+    auto part = recording_part(v, file, "draw", fresh, problem);
+    if (!part) {
         std::string ignored;
         Instrument* instrument = begins_as_recording(file) ? nullptr : renewed_instrument(fresh, ignored);
         if (instrument && instrument->files().open_named(QString::fromStdString(file), ignored))
@@ -413,58 +425,66 @@ bool run_waterfall(const VerbArgs& v, const std::string& file, const std::string
                       " file, not a sweep recording; ktr58 info, csv and png read it";
         return false;
     }
-    const std::int64_t start_us = recording->header.start_time_us;
-    RecordedSweeps part;
-    const RecordedSweeps* drawn = part_of(v, *recording, part, problem);
-    if (!drawn) return false;
-    const auto picture = recording_waterfall(*drawn, v.rows, v.annotate, problem, start_us, v.range);
-    if (!picture) return false;
-    if (!write_output(output, png_bytes(*picture), problem)) return false;
-    if (!recording->damage.empty()) {
-        problem = recording_damage_text(file, *recording) + " The picture shows the whole sweeps before it.";
+    RecordingReading& reading = *part->reading;
+    if (v.range && !reading.units(reading.index().settings_of(part->span.from), 1) &&
+        (v.range->first < 0 || v.range->second > 255 || v.range->first != std::floor(v.range->first) ||
+         v.range->second != std::floor(v.range->second))) {
+        problem = "it holds no settings, so --range takes two sample values from 0 to 255";
         return false;
     }
-    return true;
+    const auto picture = reading.picture(part->span, v.rows, v.annotate, v.range, problem);
+    if (!picture) return false;
+    if (!write_output(output, png_bytes(*picture), problem)) return false;
+    return whole_or_told(reading, file, "The picture shows the whole sweeps before it.", problem);
 }
 
 // What a sweep recording holds: when it started and ended, its sweeps and
-// their lengths. A damaged one is described as far as its whole sweeps go,
-// and `problem` says where the damage is (the verb then fails).
-bool print_recording_info(std::FILE* out, const std::string& file, std::string& problem)
+// their lengths, and its settings. A damaged one is described as far as its
+// whole sweeps go, and `problem` says where the damage is (the verb then
+// fails).
+bool print_recording_info(std::FILE* out, const std::string& file, std::unique_ptr<RenewedInstrument>& fresh,
+                          std::string& problem)
 {
-    std::string error;
-    const auto recording = read_recording(file, error, "describe");
-    if (!recording) {
-        problem = error;
-        return false;
-    }
-    const RecordedSweeps& sweeps = recording->sweeps;
-    std::size_t shortest = sweeps.bytes(0).size(), longest = shortest;
-    for (std::size_t k = 1; k < sweeps.size(); ++k) {
-        shortest = std::min(shortest, sweeps.bytes(k).size());
-        longest = std::max(longest, sweeps.bytes(k).size());
-    }
-    const std::int64_t start = recording->header.start_time_us;
-    const std::uint64_t last_us = sweeps.offset_us(sweeps.size() - 1);
-    // Both come from the file: the sum is kept within the clock's range.
-    const std::int64_t after = static_cast<std::int64_t>(std::min<std::uint64_t>(last_us, INT64_MAX));
-    const std::int64_t last = start > INT64_MAX - after ? INT64_MAX : start + after;
+    VerbArgs whole;
+    auto part = recording_part(whole, file, "describe", fresh, problem);
+    if (!part) return false;
+    RecordingReading& reading = *part->reading;
+    const RecordingIndex& index = reading.index();
+    const std::size_t count = index.sizes.size();
+    const auto [shortest, longest] = std::minmax_element(index.sizes.begin(), index.sizes.end());
+    const std::uint64_t last_us = index.offsets_us.back();
     std::fprintf(out, "%s\n", file.c_str());
-    std::fprintf(out, "  kind:            sweep recording\n");
-    std::fprintf(out, "  started:         %s (local time)\n", local_date_time_text(start, true).c_str());
-    std::fprintf(out, "  last sweep:      %s, %.2f s after the start\n", local_date_time_text(last, true).c_str(),
-                 static_cast<double>(last_us) * 1e-6);
-    std::fprintf(out, "  sweeps:          %zu\n", sweeps.size());
-    if (shortest == longest)
-        std::fprintf(out, "  sweep bytes:     %zu each, the closing 0 included\n", shortest);
+    std::fprintf(out, "  kind:            sweep recording (version %d)\n", static_cast<int>(index.scan.header.version));
+    std::fprintf(out, "  started:         %s (local time)\n",
+                 local_date_time_text(index.scan.header.start_time_us, true).c_str());
+    std::fprintf(out, "  last sweep:      %s, %.2f s after the start\n",
+                 local_date_time_text(reading.moment_us(count - 1), true).c_str(), static_cast<double>(last_us) * 1e-6);
+    std::fprintf(out, "  sweeps:          %zu\n", count);
+    if (*shortest == *longest)
+        std::fprintf(out, "  sweep bytes:     %d each, the closing 0 included\n", static_cast<int>(*shortest));
     else
-        std::fprintf(out, "  sweep bytes:     %zu to %zu, the closing 0 included\n", shortest, longest);
-    std::fprintf(out, "  sweep length:    %d expected at the start\n", static_cast<int>(recording->header.sweep_len));
-    std::fprintf(out, "  settings:        not in the file (its sweeps read as sample positions and values)\n");
-    if (!recording->damage.empty()) {
-        std::fprintf(out, "  damage:          at byte %llu: %s\n", static_cast<unsigned long long>(recording->damage_at),
-                     recording->damage.c_str());
-        problem = recording_damage_text(file, *recording);
+        std::fprintf(out, "  sweep bytes:     %d to %d, the closing 0 included\n", static_cast<int>(*shortest),
+                     static_cast<int>(*longest));
+    std::fprintf(out, "  sweep length:    %d expected at the start\n", static_cast<int>(index.scan.header.sweep_len));
+    if (index.settings.empty())
+        std::fprintf(out, "  settings:        not in the file (its sweeps read as sample positions and values)\n");
+    for (std::size_t i = 0; i < index.settings.size(); ++i) {
+        const RecordedSettings& r = index.settings[i];
+        std::string why;
+        const SweepUnits* u = reading.units(i, 1, &why);
+        const std::string from = r.from_sweep < count ? local_date_time_text(reading.moment_us(r.from_sweep), true)
+                                                      : std::string("after the last sweep");
+        std::fprintf(out, "  settings from:   %s (sweep %zu on)\n", from.c_str(), r.from_sweep + 1);
+        if (!u) {
+            std::fprintf(out, "    %s\n", why.c_str());
+            continue;
+        }
+        for (const auto& [what, text] : u->settings) std::fprintf(out, "    %-16s %s\n", (what + ":").c_str(), text.c_str());
+    }
+    if (!index.scan.damage.empty()) {
+        std::fprintf(out, "  damage:          at byte %llu: %s\n", static_cast<unsigned long long>(index.scan.damage_at),
+                     index.scan.damage.c_str());
+        problem = recording_damage_text(file, index.scan);
         return false;
     }
     return true;
@@ -476,8 +496,8 @@ bool run_one(const std::string& verb, const VerbArgs& v, const std::string& file
              std::FILE* out, std::unique_ptr<RenewedInstrument>& fresh, std::string& problem)
 {
     if (verb == "waterfall") return run_waterfall(v, file, output, fresh, problem);
-    if (verb == "info" && begins_as_recording(file)) return print_recording_info(out, file, problem);
-    if (verb == "csv" && begins_as_recording(file)) return run_recording_csv(v, file, output, problem);
+    if (verb == "info" && begins_as_recording(file)) return print_recording_info(out, file, fresh, problem);
+    if (verb == "csv" && begins_as_recording(file)) return run_recording_csv(v, file, output, fresh, problem);
     if (verb == "csv" && (v.hold != RecordingHold::none || v.from || v.to)) {
         problem = "--hold, --from and --to take the sweeps of a recording; this is no sweep recording";
         return false;

@@ -605,7 +605,7 @@ TEST_F(FileVerbs, InfoOfARecordingGivesItsTimesSweepsAndLengths)
     VerbRun r = run_verb("info", {file});
     EXPECT_EQ(r.status, 0) << r.said;
     EXPECT_EQ(r.printed, file + "\n"
-                                "  kind:            sweep recording\n"
+                                "  kind:            sweep recording (version 2)\n"
                                 "  started:         " + local(start_us) + " (local time)\n"
                                 "  last sweep:      " + local(start_us + 100000) + ", 0.10 s after the start\n"
                                 "  sweeps:          3\n"

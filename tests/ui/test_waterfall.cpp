@@ -288,8 +288,14 @@ TEST_F(WaterfallVerb, TheColoursRunFromTheNoiseFloorToTheStrongestSampleUnlessSe
     const QImage hand(QString::fromStdString(path("hand.png")));
     EXPECT_EQ(hand.pixel(302, 0) & 0xFFFFFFu, ktr::waterfall_colours.front()) << "the noise below the low bound";
     EXPECT_EQ(hand.pixel(102, 0) & 0xFFFFFFu, ktr::waterfall_colours.back()) << "the carrier at the high bound";
-    for (const char* bad : {"10:5", "5:5", "0:256", "-1:20", "abc", "10", ":20", ""})
+    for (const char* bad : {"10:5", "5:5", "abc", "10", ":20", "", "-80:x"})
         EXPECT_EQ(verb({path("carrier.ktrec"), "--range", bad}), 2) << bad;
+    // Levels past the sample values are no levels of a recording without
+    // settings: refused by that file.
+    for (const char* beyond : {"0:256", "-1:20", "10.5:20"}) {
+        EXPECT_EQ(verb({path("carrier.ktrec"), "--range", beyond}), 1) << beyond;
+        EXPECT_NE(errors().find("holds no settings"), std::string::npos) << errors();
+    }
 }
 
 TEST_F(WaterfallVerb, BadFilesAndArgumentsAreToldApart)

@@ -1,0 +1,185 @@
+#include "instrument/recording_reading.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+
+#include "display/waterfall.h"
+#include "files/recording_settings.h"
+#include "instrument/instrument.h"
+#include "output/waterfall_picture.h"
+
+namespace ktr {
+namespace {
+
+// The byte value whose level is nearest `level`.
+int byte_of_level(const std::array<double, 256>& levels, double level)
+{
+    int best = 0;
+    for (int v = 1; v < 256; ++v)
+        if (std::abs(levels[static_cast<std::size_t>(v)] - level) <
+            std::abs(levels[static_cast<std::size_t>(best)] - level))
+            best = v;
+    return best;
+}
+
+}  // namespace
+
+bool RecordingReading::open(const std::string& path, std::string_view use, std::string& problem)
+{
+    auto index = index_recording(path, problem, use);
+    if (!index) return false;
+    path_ = path;
+    index_ = std::move(*index);
+    units_.clear();
+    refused_.clear();
+    return true;
+}
+
+std::int64_t RecordingReading::moment_us(std::size_t k) const
+{
+    // Both come from the file: the sum is kept within the clock's range.
+    const std::int64_t start = index_.scan.header.start_time_us;
+    const std::int64_t after = static_cast<std::int64_t>(std::min<std::uint64_t>(index_.offsets_us[k], INT64_MAX));
+    return start > INT64_MAX - after ? INT64_MAX : start + after;
+}
+
+std::optional<RecordingSpan> RecordingReading::part(double from_s, double to_s, std::string& problem) const
+{
+    const auto& t = index_.offsets_us;
+    const auto seconds = [&](std::size_t k) { return static_cast<double>(t[k]) / 1e6; };
+    RecordingSpan span{t.size(), 0};
+    for (std::size_t k = 0; k < t.size(); ++k)
+        if (seconds(k) >= from_s && seconds(k) <= to_s) {
+            span.from = std::min(span.from, k);
+            span.to = k + 1;
+        }
+    if (span.from < span.to) return span;
+    char text[160];
+    std::snprintf(text, sizeof text, "no sweep between %.2f s and %.2f s from its start (its sweeps run from %.2f s to "
+                                     "%.2f s)",
+                  from_s, to_s, seconds(0), seconds(t.size() - 1));
+    problem = text;
+    return std::nullopt;
+}
+
+const SweepUnits* RecordingReading::units(std::optional<std::size_t> settings, std::size_t cells, std::string* why)
+{
+    if (!settings || *settings >= index_.settings.size()) {
+        if (why) *why = "not in the file";
+        return nullptr;
+    }
+    auto& kept = units_[{*settings, cells}];
+    if (!kept && !refused_.contains(*settings)) {
+        std::string problem;
+        const SetupRecord record = recording_settings(index_.settings[*settings].bytes);
+        if (instrument_.files().open_settings(record, problem))
+            kept = sweep_units(instrument_.panel(), instrument_.state(), cells);
+        else
+            refused_[*settings] = problem.empty() ? std::string("they do not open") : problem;
+    }
+    if (kept) return &*kept;
+    if (why) *why = "none this program can read (" + refused_[*settings] + ")";
+    return nullptr;
+}
+
+bool RecordingReading::table(RecordingSpan span, RecordingHold hold, const std::string& name,
+                             const std::function<bool(std::string_view)>& put, std::string& problem)
+{
+    RecordingTable table(name, index_.scan.header.start_time_us, span.to - span.from, hold, put);
+    // The parts: from the span's first sweep, and from each sweep a
+    // settings record comes before.
+    std::vector<std::size_t> starts{span.from};
+    for (const RecordedSettings& r : index_.settings)
+        if (r.from_sweep > span.from && r.from_sweep < span.to && r.from_sweep != starts.back())
+            starts.push_back(r.from_sweep);
+    starts.push_back(span.to);
+    std::size_t part = 0;
+    bool put_failed = false;
+    const bool read = read_recorded_sweeps(
+        path_, span.from, span.to,
+        [&](std::size_t k, std::uint64_t offset_us, std::span<const std::uint8_t> bytes) {
+            if (k == starts[part]) {
+                std::size_t width = 0;
+                for (std::size_t j = k; j < starts[part + 1]; ++j) width = std::max(width, index_.samples(j));
+                std::string why;
+                const SweepUnits* u = units(index_.settings_of(k), width, &why);
+                if (!table.begin_part(u, width, offset_us, why)) put_failed = true;
+                ++part;
+            }
+            if (!put_failed && !table.add(offset_us, bytes)) put_failed = true;
+            return !put_failed;
+        },
+        problem);
+    if (!read) return false;
+    if (put_failed || !table.finish()) {
+        if (problem.empty()) problem = "the table could not be written";
+        return false;
+    }
+    return true;
+}
+
+std::optional<QImage> RecordingReading::picture(RecordingSpan span, int rows, bool annotate,
+                                                std::optional<std::pair<double, double>> range, std::string& problem)
+{
+    const std::size_t count = span.to - span.from;
+    std::size_t width = 1;
+    for (std::size_t k = span.from; k < span.to; ++k) width = std::max<std::size_t>(width, index_.sizes[k]);
+    const std::size_t picture_rows = rows > 0 ? std::min<std::size_t>(static_cast<std::size_t>(rows), count) : count;
+    if (!waterfall_fits(picture_rows, width, problem)) return std::nullopt;
+
+    SweepFolder folder(count, static_cast<int>(width), rows);
+    // Every sample of the part: its noise floor and its strongest.
+    std::array<std::uint64_t, 256> counts{};
+    int strongest = 1;
+    if (!read_recorded_sweeps(
+            path_, span.from, span.to,
+            [&](std::size_t k, std::uint64_t, std::span<const std::uint8_t> bytes) {
+                folder.add(k - span.from, bytes);
+                for (const std::uint8_t b : bytes)
+                    if (b != 0) {
+                        ++counts[b];
+                        strongest = std::max<int>(strongest, b);
+                    }
+                return true;
+            },
+            problem))
+        return std::nullopt;
+    const FoldedSweeps folded = folder.take();
+
+    const SweepUnits* u = units(index_.settings_of(span.from), width);
+    ColourRange bounds;
+    if (range && u) {
+        bounds = {byte_of_level(u->level, range->first), byte_of_level(u->level, range->second)};
+        if (bounds.high <= bounds.low) bounds.high = std::min(255, bounds.low + 1);
+    } else if (range) {
+        bounds = {static_cast<int>(range->first), static_cast<int>(range->second)};
+    } else {
+        bounds = automatic_colour_range(counts, strongest).value_or(ColourRange{});
+    }
+    QImage plain = waterfall_picture(folded, bounds);
+    if (!annotate) return plain;
+
+    // Seconds from the recording's start, against its clock.
+    std::vector<double> times;
+    times.reserve(folded.first_sweep.size());
+    for (const int k : folded.first_sweep)
+        times.push_back(static_cast<double>(index_.offsets_us[span.from + static_cast<std::size_t>(k)]) / 1e6);
+    WaterfallUnits axes;
+    if (u) {
+        axes.column_mhz = u->mhz;
+        axes.level = u->level;
+        axes.unit = u->unit;
+        for (const RecordedSettings& r : index_.settings) {
+            if (r.from_sweep <= span.from || r.from_sweep >= span.to) continue;
+            const auto j = static_cast<int>(r.from_sweep - span.from);
+            const auto row = std::upper_bound(folded.first_sweep.begin(), folded.first_sweep.end(), j);
+            axes.change_rows.push_back(static_cast<int>(row - folded.first_sweep.begin()) - 1);
+        }
+    }
+    return annotated_waterfall(plain, times, index_.scan.header.start_time_us, bounds, u ? &axes : nullptr);
+}
+
+}  // namespace ktr

@@ -1,0 +1,83 @@
+// The recording verbs' reading of a sweep recording (csv, waterfall, info):
+// a first reading finds its sweeps' times and sizes and its settings, a
+// second reads only the part asked for into a table or a picture, so that
+// what is held is the index (10 bytes a sweep) and what is drawn, never the
+// file. A recording's settings are opened on the instrument given as a
+// trace file saved with them opens, and its sweeps then read as the display
+// reads a trace with those settings: frequencies in MHz, levels in its unit.
+#pragma once
+
+#include <QImage>
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "adapter/sweep_recording.h"
+#include "files/csv_export.h"
+
+namespace ktr {
+
+class Instrument;
+
+// Sweeps `from` to `to` - 1 of a recording.
+struct RecordingSpan {
+    std::size_t from = 0;
+    std::size_t to = 0;
+};
+
+class RecordingReading {
+public:
+    // `instrument` (a renewed one) takes the recording's settings in turn.
+    explicit RecordingReading(Instrument& instrument) : instrument_(instrument) {}
+
+    // The first reading; false with `problem` set when the file is no
+    // recording (`use`: "cannot draw PATH: ...").
+    bool open(const std::string& path, std::string_view use, std::string& problem);
+    const RecordingIndex& index() const { return index_; }
+    const std::string& path() const { return path_; }
+
+    // The sweeps read from `from_s` to `to_s` seconds after its start;
+    // nothing, and `problem` naming the times the recording runs, when none.
+    std::optional<RecordingSpan> part(double from_s, double to_s, std::string& problem) const;
+    // The local time of a sweep's capture, microseconds since 1970 UTC.
+    std::int64_t moment_us(std::size_t k) const;
+
+    // What the sweeps under settings record `settings` read as, `cells`
+    // frequencies of them: none for a recording without settings, or with
+    // settings the instrument refuses (`why` then says which).
+    const SweepUnits* units(std::optional<std::size_t> settings, std::size_t cells, std::string* why = nullptr);
+
+    // The part as a table (RecordingTable), a part of it for each settings
+    // the sweeps were read under; false once `put` is, or the file no longer
+    // reads as it did (`problem`).
+    bool table(RecordingSpan span, RecordingHold hold, const std::string& name,
+               const std::function<bool(std::string_view)>& put, std::string& problem);
+
+    // The part as the waterfall verb draws it: one column per cell of its
+    // longest sweep, one row a sweep (or `rows` rows, each the highest of
+    // the sweeps it covers), the oldest on top, with its axes when
+    // `annotate`. `range` gives the colour map's bounds in the recording's
+    // unit (or in sample values when it holds no settings); by default the
+    // automatic range of the part's sweeps (automatic_colour_range). The
+    // axes read in the settings of the part's first sweep, with a line
+    // where they change. Nothing, and `problem` set, when there are more
+    // rows than a picture holds.
+    std::optional<QImage> picture(RecordingSpan span, int rows, bool annotate,
+                                  std::optional<std::pair<double, double>> range, std::string& problem);
+
+private:
+    Instrument& instrument_;
+    std::string path_;
+    RecordingIndex index_;
+    // The units opened, by settings record and cell count.
+    std::map<std::pair<std::size_t, std::size_t>, std::optional<SweepUnits>> units_;
+    std::map<std::size_t, std::string> refused_;
+};
+
+}  // namespace ktr
