@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "adapter/sweep_recording.h"
+#include "files/recording_settings.h"
 #include "files/setup_codec.h"
 #include "state/byte_io.h"
 #include "state/instrument_state.h"
@@ -142,14 +143,55 @@ struct Sweep {
     Bytes bytes;
 };
 
-Bytes recording(std::int32_t sweep_len, const std::vector<Sweep>& sweeps)
+// Settings records (before sweep `from`) go before their sweep.
+struct Settings {
+    std::size_t from;
+    Bytes bytes;
+};
+
+Bytes recording(std::int32_t sweep_len, const std::vector<Sweep>& sweeps, const std::vector<Settings>& settings = {},
+                std::uint16_t version = ktr::recording_version)
 {
-    Bytes out = ktr::recording_header_bytes({sweep_len, 1'700'000'000'000'000});
-    for (const Sweep& s : sweeps) {
+    ktr::RecordingHeader header{sweep_len, 1'700'000'000'000'000};
+    header.version = version;
+    Bytes out = ktr::recording_header_bytes(header);
+    for (std::size_t k = 0; k < sweeps.size(); ++k) {
+        const Sweep& s = sweeps[k];
+        for (const Settings& set : settings)
+            if (set.from == k) {
+                const Bytes r = ktr::settings_record_bytes(s.offset_us, set.bytes.data(), set.bytes.size());
+                out.insert(out.end(), r.begin(), r.end());
+            }
         const Bytes r = ktr::sweep_record_bytes(s.offset_us, s.bytes.data(), s.bytes.size());
         out.insert(out.end(), r.begin(), r.end());
     }
     return out;
+}
+
+// The settings the program records for a display in the 950 - 1450 MHz
+// band at `centre_mhz`, span 100 MHz, reference level 0 dBm.
+Bytes display_settings(float centre_mhz, std::int16_t sweep_len)
+{
+    ktr::SetupRecord r;
+    r.sweep_len = sweep_len;
+    r.trace_a_rgb = 0xFF0C0C;
+    r.trace_b_rgb = 0xFF;
+    r.centre_mhz = centre_mhz;
+    r.span_mhz = 100;
+    r.band_index = 2;
+    r.ref_unit = 1;
+    r.video_filter = 27;
+    r.vertical_position = -22;
+    r.vertical_gain = 100;
+    r.horizontal_gain = 20;
+    r.line1_position = 241;
+    r.sweep_rate = 27;
+    r.line_mode = 1;
+    r.marker_mode = 1;
+    r.marker1_position = -50;
+    r.marker2_position = -50;
+    r.display_a = 1;
+    return ktr::recording_settings_bytes(r);
 }
 
 bool write_recordings(const std::filesystem::path& folder)
@@ -188,8 +230,26 @@ bool write_recordings(const std::filesystem::path& folder)
     marker[third] = 'X';
     ok &= write(folder, "no-marker.ktrec", marker);
     Bytes version = whole;
-    version[8] = 2;
-    ok &= write(folder, "version-2.ktrec", version);
+    version[8] = 3;
+    ok &= write(folder, "version-3.ktrec", version);
+    ok &= write(folder, "version-1.ktrec", recording(10, four, {}, 1));
+    // Settings as the program records them, changed before the third
+    // sweep; a settings record cut off; one of 2 dB/div in dBmV.
+    const std::vector<Settings> centres{{0, display_settings(1200, 10)}, {2, display_settings(1210, 10)}};
+    const Bytes with_settings = recording(10, four, centres);
+    ok &= write(folder, "settings.ktrec", with_settings);
+    ok &= write(folder, "settings-cut.ktrec",
+                Bytes(with_settings.begin(), with_settings.begin() + ktr::recording_header_size + 40));
+    Bytes dbmv = display_settings(250, 30);
+    ok &= write(folder, "settings-dbmv-2db.ktrec",
+                recording(30, {{0, captured_sweep(30, 9)}, {50'000, captured_sweep(30, 11)}},
+                          {{0, [&] {
+                                ktr::SetupRecord r = ktr::recording_settings(dbmv);
+                                r.ref_unit = 0;
+                                r.two_db_per_div = 1;
+                                r.band_index = 0;
+                                return ktr::recording_settings_bytes(r);
+                            }()}}));
     Bytes header = whole;
     header[12] ^= 1;
     ok &= write(folder, "header-damaged.ktrec", header);

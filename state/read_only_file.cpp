@@ -84,7 +84,7 @@ std::size_t ReadOnlyFile::read_direct(std::uint8_t* to, std::size_t n)
 
 bool ReadOnlyFile::refill()
 {
-    if (!buffer_) buffer_ = std::make_unique<std::uint8_t[]>(buffer_size);
+    if (!buffer_) buffer_ = std::make_unique_for_overwrite<std::uint8_t[]>(buffer_size);
     at_ = 0;
     filled_ = read_direct(buffer_.get(), buffer_size);
     return filled_ > 0;
