@@ -5,7 +5,11 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QFile>
+#include <QComboBox>
+#include <QImage>
+#include <QLineEdit>
 #include <QScrollBar>
+#include <QTest>
 
 #include <charconv>
 #include <cmath>
@@ -21,6 +25,8 @@
 #include "app/display_surface.h"
 #include "files/setup_codec.h"
 #include "files/trace_file.h"
+#include "instrument/instrument.h"
+#include "instrument/recording_reading.h"
 #include "script/tool_verbs.h"
 #include "state/byte_io.h"
 #include "state/command_line.h"
@@ -677,6 +683,99 @@ TEST_F(FileVerbs, CsvOfARecordingGivesASweepARowOrAHoldOfAPart)
     EXPECT_EQ(run_verb("csv", {file, "--hold", "mean"}).status, 2);
     EXPECT_EQ(run_verb("csv", {file, "--from", "9"}).status, 1);
     EXPECT_EQ(run_verb("png", {file, "--hold", "max"}).status, 2) << "--hold is csv's";
+}
+
+// A recording made by the program holds the settings of its sweeps: made
+// at centre 1200 MHz and span 100 MHz (10 MHz a division), then at centre
+// 1300, its csv reads in MHz and dBm in two parts, its last row the levels
+// the display's CSV gives for the same sweep at the same settings; its
+// waterfall's axis runs from 1150 to 1250 MHz; info names both settings.
+TEST_F(FileVerbs, ARecordingReadsInTheFrequenciesAndLevelsOfItsSettings)
+{
+    window().form().set_list_index(ktr::ctl::Combo1, 2);  // 950 - 1450 MHz
+    window().form().set_value(ktr::ctl::HScroll4, 100);   // span 100 MHz
+    ASSERT_EQ(window().form().text(ktr::ctl::Text5), "1200");
+    ASSERT_EQ(window().form().text(ktr::ctl::Text7), " 100");
+    click("Command22");  // trace A CLEAR-WRITE
+    answer(ktr::DialogKind::file, path("centres.ktrec"));
+    click("record_sweeps");
+    click("RUN_BUTTON");
+    ASSERT_TRUE(process_until(5000, [&] { return window().sweeps_captured() >= 3; }));
+    auto* centre = qobject_cast<QLineEdit*>(control("Text5"));
+    centre->selectAll();
+    QTest::keyClicks(centre, "1300");
+    ASSERT_EQ(window().form().text(ktr::ctl::Text4), " 1250");
+    const auto after = window().sweeps_captured();
+    ASSERT_TRUE(process_until(5000, [&] { return window().sweeps_captured() >= after + 2; }));
+    click("STOP_BUTTON");
+    click("stop_recording");
+    const std::string file = path("centres.ktrec").toStdString();
+
+    VerbRun r = run_verb("info", {file});
+    ASSERT_EQ(r.status, 0) << r.said;
+    EXPECT_TRUE(has(r.printed, "centre MHz:      1200\n    span MHz:        100\n    start MHz:       1150\n"
+                               "    stop MHz:        1250\n    reference level: 0 dBm\n"))
+        << r.printed;
+    EXPECT_TRUE(has(r.printed, "centre MHz:      1300\n")) << r.printed;
+
+    const std::string csv = path("centres.csv").toStdString();
+    r = run_verb("csv", {file, "-o", csv});
+    ASSERT_EQ(r.status, 0) << r.said;
+    std::ifstream in(csv, std::ios::binary);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line.substr(0, line.size() - 1));
+    std::vector<std::size_t> header_rows;
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        if (lines[i].starts_with("time,")) header_rows.push_back(i);
+    ASSERT_EQ(header_rows.size(), 2u) << "a part for each centre";
+    const auto cells = [](const std::string& line) {
+        std::vector<std::string> out;
+        std::stringstream ss(line);
+        for (std::string cell; std::getline(ss, cell, ',');) out.push_back(cell);
+        return out;
+    };
+    const auto first = cells(lines[header_rows[0]]);
+    ASSERT_GT(first.size(), 400u);
+    EXPECT_EQ(first[1], "1150.000000") << "the first sample stands at the start";
+    EXPECT_EQ(first[2], "1150.200000") << "10 MHz a division: 500 cells over 100 MHz";
+    EXPECT_EQ(cells(lines[header_rows[1]])[1], "1250.000000");
+
+    // The last row against the display's CSV of the same sweep: the same
+    // frequencies and levels, position by position.
+    std::stringstream display(window().display_csv());
+    std::vector<std::vector<std::string>> display_rows;
+    for (std::string line; std::getline(display, line);)
+        if (!line.empty() && std::isdigit(static_cast<unsigned char>(line[0])))
+            display_rows.push_back(cells(line.substr(0, line.size() - 1)));
+    const auto second = cells(lines[header_rows[1]]);
+    const auto last = cells(lines.back());
+    ASSERT_EQ(last.size(), second.size());
+    for (std::size_t i = 1; i < last.size(); ++i) {
+        ASSERT_LT(i - 1, display_rows.size());
+        EXPECT_EQ(second[i], display_rows[i - 1][1]) << "frequency at " << i - 1;
+        EXPECT_EQ(last[i], display_rows[i - 1][3]) << "level at " << i - 1;
+    }
+
+    // The hold of the part at 1200 MHz: one row per frequency.
+    r = run_verb("csv", {file, "-o", csv, "--hold", "max", "--to", "0.1"});
+    ASSERT_EQ(r.status, 0) << r.said;
+    std::ifstream hold(csv, std::ios::binary);
+    const std::string held(std::istreambuf_iterator<char>(hold), {});
+    EXPECT_TRUE(has(held, "frequency_MHz,max_dBm\r\n1150.000000,")) << held.substr(0, 800);
+
+    // The waterfall, annotated: as wide as the sweeps plus its margins.
+    r = run_verb("waterfall", {file, "--annotate", "-o", path("centres.png").toStdString(), "--range", "-80:-20"});
+    ASSERT_EQ(r.status, 0) << r.said;
+    const QImage picture(path("centres.png"));
+    EXPECT_GT(picture.width(), 499);
+    ktr::RecordingReading reading(window().instrument());
+    std::string problem;
+    ASSERT_TRUE(reading.open(file, "draw", problem)) << problem;
+    const ktr::SweepUnits* units = reading.units(reading.index().settings_of(0), 501);
+    ASSERT_NE(units, nullptr);
+    EXPECT_EQ(units->unit, "dBm");
+    EXPECT_DOUBLE_EQ(units->mhz.front(), 1150.0);
+    EXPECT_NEAR(units->mhz.back(), 1250.0, 1e-9) << "the axis reads 1150 to 1250 MHz";
 }
 
 TEST(ProgramHelp, NamesEveryVerb)
