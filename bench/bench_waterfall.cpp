@@ -6,7 +6,8 @@
 //   build/bench/bench_waterfall --write-recording PATH [--sweeps N]
 //
 // The second form writes a recording of N sweeps of 500 bytes, 50 ms apart
-// (72000 unless told: an hour at 20 sweeps a second, 37 MB), to PATH and
+// (72000 unless told: an hour at 20 sweeps a second, 37 MB), after the
+// settings a display at centre 1200 MHz and span 100 MHz records, to PATH and
 // ends, for timing the recording verbs on it.
 #include <benchmark/benchmark.h>
 
@@ -24,9 +25,14 @@
 #include <span>
 #include <vector>
 
+#include "adapter/port_factory.h"
 #include "adapter/sweep_recording.h"
 #include "bench/bench_args.h"
 #include "display/waterfall.h"
+#include "files/recording_settings.h"
+#include "files/setup_steps.h"
+#include "instrument/instrument.h"
+#include "instrument/renewed_instrument.h"
 #include "output/waterfall_picture.h"
 
 namespace {
@@ -116,6 +122,22 @@ int write_recording(int argc, char** argv)
         out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     };
     put(ktr::recording_header_bytes({500, 1797235200LL * 1000000}));
+    // The settings the program records before the first sweep, from a fresh
+    // instrument set to the 950 - 1450 MHz band, centre 1200 MHz, span 100.
+    {
+        std::string error;
+        auto port = ktr::make_port(ktr::HeadlessInstrument::simulated(), error);
+        if (!port) {
+            std::fprintf(stderr, "bench_waterfall: %s\n", error.c_str());
+            return 1;
+        }
+        ktr::RenewedInstrument fresh(std::move(port));
+        ktr::Instrument& w = fresh.renewed();
+        w.panel().set_list_index(ktr::ctl::Combo1, 2);
+        w.panel().set_value(ktr::ctl::HScroll4, 100);
+        const auto settings = ktr::recording_settings_bytes(ktr::setup_of(w.panel(), w.state(), 0));
+        put(ktr::settings_record_bytes(0, settings.data(), settings.size()));
+    }
     for (long k = 0; k < sweeps; ++k) {
         std::vector<std::uint8_t> sweep = noisy_sweep(500, static_cast<unsigned>(k % 64));
         sweep.back() = 0;
@@ -133,9 +155,9 @@ int write_recording(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
-    for (int i = 1; i < argc; ++i)
-        if (std::strcmp(argv[i], "--write-recording") == 0) return write_recording(argc, argv);
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--write-recording") == 0) return write_recording(argc, argv);
     return ktr::run_benchmarks(argc, argv);
 }

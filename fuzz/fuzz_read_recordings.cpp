@@ -244,8 +244,7 @@ void read_one(const Bytes& bytes)
 
     // The verbs' reading: an index first, the same sweeps and settings.
     ktr::RenewedInstrument& renewed = started();
-    ktr::Instrument& instrument = read->settings.empty() ? renewed.instrument() : renewed.renewed();
-    ktr::RecordingReading reading(instrument);
+    ktr::RecordingReading reading([&](std::string&) { return &renewed.renewed(); });
     std::string problem;
     if (!reading.open(input_file(bytes), "draw", problem)) fail("the verbs cannot read a recording read");
     const ktr::RecordingIndex& index = reading.index();

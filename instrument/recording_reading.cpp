@@ -74,9 +74,10 @@ const SweepUnits* RecordingReading::units(std::optional<std::size_t> settings, s
     auto& kept = units_[{*settings, cells}];
     if (!kept && !refused_.contains(*settings)) {
         std::string problem;
+        if (!instrument_) instrument_ = instrument_source_(problem);
         const SetupRecord record = recording_settings(index_.settings[*settings].bytes);
-        if (instrument_.files().open_settings(record, problem))
-            kept = sweep_units(instrument_.panel(), instrument_.state(), cells);
+        if (instrument_ && instrument_->files().open_settings(record, problem))
+            kept = sweep_units(instrument_->panel(), instrument_->state(), cells);
         else
             refused_[*settings] = problem.empty() ? std::string("they do not open") : problem;
     }
@@ -149,7 +150,9 @@ std::optional<QImage> RecordingReading::picture(RecordingSpan span, int rows, bo
         return std::nullopt;
     const FoldedSweeps folded = folder.take();
 
-    const SweepUnits* u = units(index_.settings_of(span.from), width);
+    // The settings are read only for what they are needed for: the axes,
+    // or bounds given in the unit.
+    const SweepUnits* u = annotate || range ? units(index_.settings_of(span.from), width) : nullptr;
     ColourRange bounds;
     if (range && u) {
         bounds = {byte_of_level(u->level, range->first), byte_of_level(u->level, range->second)};
@@ -159,8 +162,7 @@ std::optional<QImage> RecordingReading::picture(RecordingSpan span, int rows, bo
     } else {
         bounds = automatic_colour_range(counts, strongest).value_or(ColourRange{});
     }
-    QImage plain = waterfall_picture(folded, bounds);
-    if (!annotate) return plain;
+    if (!annotate) return waterfall_picture(folded, bounds);
 
     // Seconds from the recording's start, against its clock.
     std::vector<double> times;
@@ -179,7 +181,7 @@ std::optional<QImage> RecordingReading::picture(RecordingSpan span, int rows, bo
             axes.change_rows.push_back(static_cast<int>(row - folded.first_sweep.begin()) - 1);
         }
     }
-    return annotated_waterfall(plain, times, index_.scan.header.start_time_us, bounds, u ? &axes : nullptr);
+    return annotated_waterfall(folded, bounds, times, index_.scan.header.start_time_us, u ? &axes : nullptr);
 }
 
 }  // namespace ktr

@@ -33,8 +33,12 @@ struct RecordingSpan {
 
 class RecordingReading {
 public:
-    // `instrument` (a renewed one) takes the recording's settings in turn.
-    explicit RecordingReading(Instrument& instrument) : instrument_(instrument) {}
+    // The instrument that takes the recording's settings in turn (a renewed
+    // one), asked for once and only when settings are to be read: a
+    // picture without axes or a recording without settings reads without
+    // one. Nothing, and `problem` set, when there is none.
+    using InstrumentSource = std::function<Instrument*(std::string& problem)>;
+    explicit RecordingReading(InstrumentSource instrument) : instrument_source_(std::move(instrument)) {}
 
     // The first reading; false with `problem` set when the file is no
     // recording (`use`: "cannot draw PATH: ...").
@@ -72,7 +76,8 @@ public:
                                   std::optional<std::pair<double, double>> range, std::string& problem);
 
 private:
-    Instrument& instrument_;
+    InstrumentSource instrument_source_;
+    Instrument* instrument_ = nullptr;
     std::string path_;
     RecordingIndex index_;
     // The units opened, by settings record and cell count.

@@ -50,16 +50,21 @@ QImage WaterfallPane::picture() const
     return out;
 }
 
+void paint_folded(const FoldedSweeps& folded, ColourRange range, QImage& out, QPoint at)
+{
+    for (int r = 0; r < folded.rows; ++r) {
+        auto* line = reinterpret_cast<std::uint32_t*>(out.scanLine(at.y() + r)) + at.x();
+        const std::int16_t* levels = folded.levels.data() + static_cast<std::size_t>(r) * static_cast<std::size_t>(folded.width);
+        for (int c = 0; c < folded.width; ++c)
+            line[c] = levels[c] < 0 ? waterfall_empty : waterfall_colour(levels[c], range.low, range.high);
+    }
+}
+
 QImage waterfall_picture(const FoldedSweeps& folded, ColourRange range)
 {
     QImage out(std::max(1, folded.width), std::max(1, folded.rows), QImage::Format_RGB32);
     out.fill(waterfall_empty);
-    for (int r = 0; r < folded.rows; ++r) {
-        auto* line = reinterpret_cast<std::uint32_t*>(out.scanLine(r));
-        const std::int16_t* levels = folded.levels.data() + static_cast<std::size_t>(r) * folded.width;
-        for (int c = 0; c < folded.width; ++c)
-            line[c] = levels[c] < 0 ? waterfall_empty : waterfall_colour(levels[c], range.low, range.high);
-    }
+    paint_folded(folded, range, out, QPoint(0, 0));
     return out;
 }
 
@@ -110,9 +115,12 @@ void paint_colour_scale(QPainter& painter, const QRect& bar, int low, int high,
     }
 }
 
-QImage annotated_waterfall(const QImage& plain, const std::vector<double>& row_times_s,
-                           std::optional<std::int64_t> start_us, ColourRange range, const WaterfallUnits* units)
+QImage annotated_waterfall(const FoldedSweeps& folded, ColourRange range, const std::vector<double>& row_times_s,
+                           std::optional<std::int64_t> start_us, const WaterfallUnits* units)
 {
+    // The rows are painted straight into the picture with its axes: a
+    // picture of them alone is never held beside it.
+    const QSize plain(std::max(1, folded.width), std::max(1, folded.rows));
     // Levels as the unit reads them: the scale's labels are longer.
     const auto level_text = [&](int v) {
         if (!units) return std::to_string(v);
@@ -140,7 +148,8 @@ QImage annotated_waterfall(const QImage& plain, const std::vector<double>& row_t
     out.fill(Qt::white);
     QPainter p(&out);
     p.setFont(font);
-    p.drawImage(QPoint(left, top), plain);
+    p.fillRect(QRect(QPoint(left, top), plain), QColor::fromRgb(waterfall_empty));
+    paint_folded(folded, range, out, QPoint(left, top));
     p.setPen(Qt::black);
     p.drawRect(QRect(left - 1, top - 1, plain.width() + 1, plain.height() + 1));
     p.drawText(QRect(0, 0, out.width(), top - 2), Qt::AlignCenter,

@@ -46,6 +46,8 @@ private:
 // Folded sweeps as a picture: one pixel a column and a row, in the colour
 // map from `range.low` to `range.high`, black where no sweep reached.
 QImage waterfall_picture(const FoldedSweeps& folded, ColourRange range = {});
+// The same rows painted into `out` with their top left corner at `at`.
+void paint_folded(const FoldedSweeps& folded, ColourRange range, QImage& out, QPoint at);
 
 // What a recording's axes read in the instrument's units, when it holds
 // its settings: the frequency (MHz) of each column, the level of each byte
@@ -58,15 +60,14 @@ struct WaterfallUnits {
     std::vector<int> change_rows;
 };
 
-// The picture with its axes around it: down the left the time of each row
+// The folded rows as waterfall_picture draws them, with axes around them: down the left the time of each row
 // (`row_times_s` one a row: seconds from the first sweep, or with `start_us`
 // seconds from that moment, microseconds since 1970 UTC, and then shown as
 // the local time of day), along the bottom the frequencies in MHz (with
 // `units`) or else the cell positions, on the right the colour scale in the
 // unit (or in byte values).
-QImage annotated_waterfall(const QImage& plain, const std::vector<double>& row_times_s,
-                           std::optional<std::int64_t> start_us = std::nullopt, ColourRange range = {},
-                           const WaterfallUnits* units = nullptr);
+QImage annotated_waterfall(const FoldedSweeps& folded, ColourRange range, const std::vector<double>& row_times_s,
+                           std::optional<std::int64_t> start_us = std::nullopt, const WaterfallUnits* units = nullptr);
 
 // The largest picture of a recording: rows (as PNG readers take) and pixels.
 inline constexpr std::size_t largest_waterfall_rows = 32767;

@@ -1,6 +1,6 @@
 #include "script/tool_verbs.h"
 
-#include <QBuffer>
+#include <QIODevice>
 #include <QDateTime>
 #include <QGuiApplication>
 #include <QDir>
@@ -329,13 +329,41 @@ bool write_output(const std::string& name, const QByteArray& bytes, std::string&
     return save_file(name, std::vector<std::uint8_t>(bytes.begin(), bytes.end()), problem);
 }
 
-QByteArray png_bytes(const QImage& picture)
+// A device that hands what is written to it on to a file written in
+// pieces: the picture's PNG goes to its file as it is encoded, never held
+// whole beside the picture.
+class PiecesDevice : public QIODevice {
+public:
+    explicit PiecesDevice(const PutBytes& put) : put_(put) { open(QIODevice::WriteOnly); }
+    bool failed() const { return failed_; }
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* data, qint64 size) override
+    {
+        if (failed_ || !put_(reinterpret_cast<const std::uint8_t*>(data), static_cast<std::size_t>(size))) {
+            failed_ = true;
+            return -1;
+        }
+        return size;
+    }
+
+private:
+    const PutBytes& put_;
+    bool failed_ = false;
+};
+
+// The picture as a PNG file.
+bool write_png(const std::string& name, const QImage& picture, std::string& problem)
 {
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "png");
-    writer.write(picture);
-    return buffer.data();
+    return save_file_pieces(
+        name,
+        [&](const PutBytes& put) {
+            PiecesDevice device(put);
+            QImageWriter writer(&device, "png");
+            return writer.write(picture) && !device.failed();
+        },
+        problem);
 }
 
 // The instrument the trace files are opened on, started at its first use
@@ -366,9 +394,9 @@ struct RecordingPart {
 std::optional<RecordingPart> recording_part(const VerbArgs& v, const std::string& file, std::string_view use,
                                             std::unique_ptr<RenewedInstrument>& fresh, std::string& problem)
 {
-    Instrument* instrument = renewed_instrument(fresh, problem);
-    if (!instrument) return std::nullopt;
-    RecordingPart part{std::make_unique<RecordingReading>(*instrument), {}};
+    RecordingPart part{std::make_unique<RecordingReading>(
+                           [&fresh](std::string& why) { return renewed_instrument(fresh, why); }),
+                       {}};
     if (!part.reading->open(file, use, problem)) return std::nullopt;
     const std::int64_t start_us = part.reading->index().scan.header.start_time_us;
     const double from = v.from ? seconds_from_start(*v.from, start_us) : 0.0;
@@ -434,7 +462,7 @@ bool run_waterfall(const VerbArgs& v, const std::string& file, const std::string
     }
     const auto picture = reading.picture(part->span, v.rows, v.annotate, v.range, problem);
     if (!picture) return false;
-    if (!write_output(output, png_bytes(*picture), problem)) return false;
+    if (!write_png(output, *picture, problem)) return false;
     return whole_or_told(reading, file, "The picture shows the whole sweeps before it.", problem);
 }
 
@@ -521,7 +549,7 @@ bool run_one(const std::string& verb, const VerbArgs& v, const std::string& file
     QImage picture = instrument->display().canvas().image().convertToFormat(QImage::Format_RGB32);
     if (v.scale > 1)
         picture = picture.scaled(picture.size() * v.scale, Qt::IgnoreAspectRatio, Qt::FastTransformation);
-    return write_output(output, png_bytes(picture), problem);
+    return write_png(output, picture, problem);
 }
 
 }  // namespace

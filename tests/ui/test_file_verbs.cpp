@@ -768,7 +768,7 @@ TEST_F(FileVerbs, ARecordingReadsInTheFrequenciesAndLevelsOfItsSettings)
     ASSERT_EQ(r.status, 0) << r.said;
     const QImage picture(path("centres.png"));
     EXPECT_GT(picture.width(), 499);
-    ktr::RecordingReading reading(window().instrument());
+    ktr::RecordingReading reading([&](std::string&) { return &window().instrument(); });
     std::string problem;
     ASSERT_TRUE(reading.open(file, "draw", problem)) << problem;
     const ktr::SweepUnits* units = reading.units(reading.index().settings_of(0), 501);
