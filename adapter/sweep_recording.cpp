@@ -300,28 +300,10 @@ std::optional<RecordingScan> scan_from(RecordingInput& in, RecordingVisitor& vis
     return scan;
 }
 
-// Keeps every record of a recording.
-class Keeper : public RecordingVisitor {
-public:
-    explicit Keeper(Recording& into) : into_(into) {}
-    void settings(std::uint64_t offset_us, std::span<const std::uint8_t> bytes) override
-    {
-        into_.settings.push_back({into_.sweeps.size(), offset_us, {bytes.begin(), bytes.end()}});
-    }
-    bool sweep(std::uint64_t offset_us, std::span<const std::uint8_t> bytes) override
-    {
-        into_.sweeps.add(offset_us, bytes);
-        return true;
-    }
-
-private:
-    Recording& into_;
-};
-
 std::optional<Recording> parse_from(RecordingInput& in, std::string& error)
 {
     Recording rec;
-    Keeper keeper(rec);
+    RecordingKeeper keeper(rec);
     const auto scan = scan_from(in, keeper, error);
     if (!scan) return std::nullopt;
     rec.header = scan->header;
@@ -331,6 +313,19 @@ std::optional<Recording> parse_from(RecordingInput& in, std::string& error)
 }
 
 }  // namespace
+
+void RecordingKeeper::settings(std::uint64_t offset_us, std::span<const std::uint8_t> bytes)
+{
+    into_.settings.push_back({into_.sweeps.size(), offset_us, {bytes.begin(), bytes.end()}});
+    if (read_bytes_) read_bytes_->fetch_add(record_overhead + bytes.size(), std::memory_order_relaxed);
+}
+
+bool RecordingKeeper::sweep(std::uint64_t offset_us, std::span<const std::uint8_t> bytes)
+{
+    into_.sweeps.add(offset_us, bytes);
+    if (read_bytes_) read_bytes_->fetch_add(record_overhead + bytes.size(), std::memory_order_relaxed);
+    return !stop_ || !stop_->load(std::memory_order_relaxed);
+}
 
 std::optional<Recording> parse_recording(const std::vector<std::uint8_t>& file, std::string& error)
 {
@@ -395,7 +390,7 @@ std::optional<RecordingScan> scan_recording(const std::string& path, RecordingVi
 std::optional<Recording> read_recording(const std::string& path, std::string& error, std::string_view use)
 {
     Recording rec;
-    Keeper keeper(rec);
+    RecordingKeeper keeper(rec);
     const auto scan = scan_recording(path, keeper, error, use);
     if (!scan) return std::nullopt;
     rec.header = scan->header;

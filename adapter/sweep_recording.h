@@ -156,6 +156,26 @@ public:
     virtual bool sweep(std::uint64_t offset_us, std::span<const std::uint8_t> bytes) = 0;
 };
 
+// Keeps every record of a recording as read_recording does; counts the
+// bytes of the records handed over in `read_bytes` (for a window that shows
+// the progress of a reading on another thread) and stops the reading once
+// `stop` is set.
+class RecordingKeeper : public RecordingVisitor {
+public:
+    explicit RecordingKeeper(Recording& into, std::atomic<std::uint64_t>* read_bytes = nullptr,
+                             const std::atomic<bool>* stop = nullptr)
+        : into_(into), read_bytes_(read_bytes), stop_(stop)
+    {
+    }
+    void settings(std::uint64_t offset_us, std::span<const std::uint8_t> bytes) override;
+    bool sweep(std::uint64_t offset_us, std::span<const std::uint8_t> bytes) override;
+
+private:
+    Recording& into_;
+    std::atomic<std::uint64_t>* read_bytes_;
+    const std::atomic<bool>* stop_;
+};
+
 // A recording read through a visitor: its header, the sweeps handed over,
 // and the damage that stopped the reading (empty when it reached the end or
 // the visitor stopped it).

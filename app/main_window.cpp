@@ -68,6 +68,10 @@ MainWindow::MainWindow(const CommandLine& options, std::unique_ptr<PortIo> port,
     // the timer's tick and the mouse on the display reach the instrument.
     binding_.bind(instrument_->panel());
     connect(Timer1_, &QTimer::timeout, this, [this] { instrument_->Timer1_Timer(); });
+    // A recording read for the waterfall: its progress 20 times a second.
+    recording_poll_ = new QTimer(this);
+    recording_poll_->setInterval(50);
+    connect(recording_poll_, &QTimer::timeout, this, [this] { instrument_->recording_poll_Timer(); });
     auto button_of = [](Qt::MouseButton b) {
         return b == Qt::LeftButton     ? left_button
                : b == Qt::RightButton  ? right_button
@@ -115,6 +119,10 @@ void MainWindow::start_tick(int ms)
 }
 
 void MainWindow::stop_tick() { Timer1_->stop(); }
+
+void MainWindow::start_recording_poll() { recording_poll_->start(); }
+
+void MainWindow::stop_recording_poll() { recording_poll_->stop(); }
 
 void MainWindow::post(std::function<void()> work) { QTimer::singleShot(0, this, std::move(work)); }
 

@@ -124,6 +124,8 @@ private:
     // The host of the instrument (window_host.cpp).
     void start_tick(int ms) override;
     void stop_tick() override;
+    void start_recording_poll() override;
+    void stop_recording_poll() override;
     void post(std::function<void()> work) override;
     void display_changed() override;
     void process_events() override;
@@ -150,6 +152,7 @@ private:
     WaterfallWindow* waterfall_ = nullptr;
     AboutBox* about_box_ = nullptr;
     QTimer* Timer1_ = nullptr;
+    QTimer* recording_poll_ = nullptr;
     QLabel* record_status_ = nullptr;
     // The display, showing the instrument's canvas.
     DisplaySurface* Picture1_ = nullptr;

@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QProgressBar>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QTimer>
@@ -101,6 +102,8 @@ void PanelBinding::show(ControlId c, PanelProperty property)
         if (auto* bar = qobject_cast<QScrollBar*>(o); bar && bar->value() != p.value(c)) {
             const QSignalBlocker quiet(bar);
             bar->setValue(p.value(c));
+        } else if (auto* shown = qobject_cast<QProgressBar*>(o)) {
+            shown->setValue(p.value(c));
         } else if (auto* box = qobject_cast<StateCheckBox*>(o); box && box->state_value() != p.value(c)) {
             const QSignalBlocker quiet(box);
             box->set_state_value(p.value(c));
@@ -201,8 +204,9 @@ void PanelBinding::connect_user_edits(ControlId c)
         break;
     }
     case ControlKind::scroll:
-        QObject::connect(static_cast<QScrollBar*>(o), &QScrollBar::valueChanged, o,
-                         [panel, c](int value) { panel->set_value(c, value); });
+        // A progress bar only shows its value.
+        if (auto* bar = qobject_cast<QScrollBar*>(o))
+            QObject::connect(bar, &QScrollBar::valueChanged, o, [panel, c](int value) { panel->set_value(c, value); });
         break;
     case ControlKind::text:
         if (auto* t = qobject_cast<QLineEdit*>(o)) {

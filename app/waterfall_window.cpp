@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QProgressBar>
 #include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -90,7 +91,22 @@ void WaterfallView::mousePressEvent(QMouseEvent* event)
 {
     const QRect pane = pane_rect();
     const QPoint at = event->position().toPoint();
-    if (event->button() == Qt::LeftButton && pane.contains(at)) instrument_.waterfall_MouseDown(at.y() - pane.top());
+    pressed_row_.reset();
+    if (event->button() == Qt::LeftButton && pane.contains(at)) {
+        pressed_row_ = at.y() - pane.top();
+        instrument_.waterfall_MouseDown(*pressed_row_);
+    }
+}
+
+// A press and its release on other rows: a range dragged over.
+void WaterfallView::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton || !pressed_row_) return;
+    const QRect pane = pane_rect();
+    const int row = std::clamp(static_cast<int>(event->position().y()) - pane.top(), 0, pane.height() - 1);
+    const int pressed = *pressed_row_;
+    pressed_row_.reset();
+    instrument_.waterfall_MouseUp(pressed, row);
 }
 
 void WaterfallView::rows_changed()
@@ -225,7 +241,23 @@ WaterfallWindow::WaterfallWindow(Instrument& instrument, PanelBinding& binding, 
     bounds->addWidget(follow, 0, 2);
     bounds->setColumnStretch(1, 1);
     layout->addLayout(bounds);
+    // A recording opened in the waterfall: its time slider, and the
+    // progress of its reading.
+    auto* scrub = new QScrollBar(Qt::Horizontal, this);
+    scrub->setRange(0, 32767);
+    scrub->setSingleStep(1);
+    scrub->setPageStep(100);
+    scrub->setToolTip(QStringLiteral("The recording's time, from its first sweep to its last: the sweep there is "
+                                     "shown on the display"));
+    binding.add(ctl::recording_scrub, scrub);
+    layout->addWidget(scrub);
+    auto* progress = new QProgressBar(this);
+    progress->setRange(0, 100);
+    progress->setToolTip(QStringLiteral("How much of the recording has been read"));
+    binding.add(ctl::recording_progress, progress);
+    layout->addWidget(progress);
     auto* time = new QLabel(this);
+    time->setWordWrap(true);
     binding.add(ctl::waterfall_time, time);
     layout->addWidget(time);
     // While paused the times before now go on growing.

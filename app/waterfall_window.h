@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <optional>
 #include <string>
 
 namespace ktr {
@@ -28,6 +29,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     void repaint_rows();
@@ -36,6 +38,7 @@ private:
     int right_margin() const;
     Instrument& instrument_;
     QTimer repaint_;
+    std::optional<int> pressed_row_;
     // What the colour scale was last painted for.
     int scale_low_ = -1;
     int scale_high_ = -1;

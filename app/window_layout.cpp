@@ -688,6 +688,7 @@ void MainWindow::build_menus()
     item(filename, ctl::record_sweeps, QStringLiteral("&Record sweeps\u2026"));
     item(filename, ctl::stop_recording, QStringLiteral("S&top recording"))->setEnabled(false);
     item(filename, ctl::replay_recording, QStringLiteral("Rep&lay recording\u2026"));
+    item(filename, ctl::open_recording, QStringLiteral("Open recording in the &waterfall\u2026"));
 
     auto* overlays = submenu(bar, ctl::overlays, QStringLiteral("&Overlays"));
     bar->addMenu(overlays);

@@ -164,6 +164,25 @@ void DisplayView::show_trace_a_stored()
     press_mode(TraceLetter::a, mode_view);
 }
 
+void DisplayView::show_holds(const RecordingHolds& holds)
+{
+    InstrumentState& s = state_;
+    s.display_a.assign(Cell::int16(mode_view));
+    s.display_b.assign(Cell::int16(mode_view));
+    // Cells past the recorded sweeps' ends are held as nothing; the count
+    // is the one a stored sweep gets.
+    const int last = static_cast<int>(std::min<std::size_t>(holds.max.size(), VariantRow::size)) - 1;
+    for (int i = 0; i < VariantRow::size; ++i) {
+        s.stored_a[i] = i <= last ? Cell::int16(holds.max[static_cast<std::size_t>(i)]) : Cell();
+        s.stored_b[i] = Cell::int16(i <= last ? holds.min[static_cast<std::size_t>(i)] : 0);
+    }
+    const double count = s.sweep_len.number() + 1;
+    s.stored_a_n.assign(Cell::int16(static_cast<std::int16_t>(std::clamp(count, 0.0, 20001.0))));
+    s.stored_b_n = static_cast<std::int16_t>(std::clamp(count, 0.0, 20001.0));
+    s.display_changed = 1;
+    redraw();
+}
+
 void DisplayView::horizontal_position_moved()
 {
     horizontal_position_changed(panel_, state_);

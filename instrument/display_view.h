@@ -77,6 +77,9 @@ public:
     void press_mode(TraceLetter trace, TraceMode mode);
     // Trace A shows its memory: BLANK, then VIEW, as the two buttons do.
     void show_trace_a_stored();
+    // A recording's holds (a range dragged over in the waterfall): MAX HOLD
+    // into trace A's memory and MIN HOLD into trace B's, both in VIEW.
+    void show_holds(const RecordingHolds& holds);
     // The horizontal position and gain bars moved: the plotting follows.
     void horizontal_position_moved();
     void horizontal_gain_moved();

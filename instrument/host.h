@@ -64,6 +64,10 @@ public:
     virtual void show_recording_status(const RecordingStatus& /*status*/) {}
     // A sweep reached the live rows (after a running recording took it).
     virtual void after_sweep() {}
+    // While a recording is read for the waterfall: the instrument's
+    // recording_poll_Timer every few tens of milliseconds, until stopped.
+    virtual void start_recording_poll() {}
+    virtual void stop_recording_poll() {}
     // The waterfall window shown or hidden, and its pane changed.
     virtual void show_waterfall(bool /*shown*/) {}
     virtual void waterfall_changed() {}

@@ -86,6 +86,8 @@ const Handler handlers[] = {
     {ctl::record_sweeps, E::click, &I::record_sweeps_Click},
     {ctl::stop_recording, E::click, &I::stop_recording_Click},
     {ctl::replay_recording, E::click, &I::replay_recording_Click},
+    {ctl::open_recording, E::click, &I::open_recording_Click},
+    {ctl::recording_scrub, E::change, &I::recording_scrub_Change},
     {ctl::show_waterfall, E::click, &I::show_waterfall_Click},
     {ctl::waterfall_low, E::change, &I::waterfall_low_Change},
     {ctl::waterfall_high, E::change, &I::waterfall_high_Change},
@@ -122,7 +124,7 @@ Instrument::Instrument(const CommandLine& options, std::unique_ptr<PortIo> port,
       dialogs_(dialogs),
       state_(make_instrument_state()),
       timer_(panel_, host_),
-      waterfall_(*state_, panel_, host_),
+      waterfall_(*state_, panel_, host_, dialogs_),
       recording_(*state_, panel_, dialogs_, host_),
       display_(*state_, panel_, host_, timer_, waterfall_),
       acquisition_(*state_, panel_, host_, dialogs_, timer_, std::move(port),
@@ -131,7 +133,12 @@ Instrument::Instrument(const CommandLine& options, std::unique_ptr<PortIo> port,
                         [this](bool news) {
                             if (news || display_.stale()) display_.redraw();
                         },
-                    .started = [this] { waterfall_.drop_pick(); },
+                    // RUN: the live sweeps again, in the waterfall too.
+                    .started =
+                        [this] {
+                            waterfall_.leave_recording();
+                            waterfall_.drop_pick();
+                        },
                     // Each sweep captured, in one place: the recorder takes
                     // it, then the waterfall's live rows, then the window.
                     .sweep_captured =

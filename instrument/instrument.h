@@ -125,6 +125,10 @@ public:
     WaterfallFeed& waterfall_feed() { return waterfall_; }
     const WaterfallFeed& waterfall_feed() const { return waterfall_; }
     void waterfall_MouseDown(int row) { if (waterfall_.pick(row)) display_.redraw(); }  // a row picked shows on the display
+    void waterfall_MouseUp(int row, int to) { if (auto h = waterfall_.release(row, to)) display_.show_holds(*h); }  // rows dragged over in a recording: their holds into A and B
+    void open_recording_Click() { waterfall_.open_recording(); }  // File > Open recording...: read into the waterfall
+    void recording_scrub_Change() { if (waterfall_.scrub_to_slider()) display_.redraw(); }  // the time slider: its sweep on the display
+    void recording_poll_Timer() { waterfall_.poll_recording(); }  // the reading's progress, and the recording once read
     double waterfall_level(int byte_value) const { return waterfall_.level(byte_value, display_.last_readings()); }
     // The frequency (MHz) a column of the waterfall's pane stands for, as the display last read it.
     std::optional<double> waterfall_frequency(int column) const

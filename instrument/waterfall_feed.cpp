@@ -10,7 +10,12 @@
 #include <cstdio>
 #include <ctime>
 
+#include <atomic>
+#include <filesystem>
+#include <thread>
+
 #include "adapter/simulated_adapter.h"
+#include "files/csv_export.h"
 #include "display/sample_readout.h"
 #include "instrument/waterfall_feed.h"
 #include "output/display_picture.h"
@@ -64,10 +69,35 @@ std::string time_of_day_ago(double age_s, bool hundredths = true)
 
 }  // namespace
 
-WaterfallFeed::WaterfallFeed(const InstrumentState& state, Panel& panel, Host& host)
-    : state_(state), panel_(panel), host_(host)
+// The reading of a recording opened in the window: on a thread of its own,
+// which hands the recording over whole when it ends; meanwhile the window's
+// thread reads only the count of bytes read and the flag that ends it.
+struct WaterfallFeed::Loader {
+    std::string path;
+    std::uint64_t size = 0;
+    std::atomic<std::uint64_t> read_bytes{0};
+    std::atomic<bool> stop{false};
+    std::atomic<bool> done{false};
+    // Written by the thread before `done`, read after it.
+    std::optional<Recording> recording;
+    std::string error;
+    std::thread thread;
+
+    ~Loader()
+    {
+        stop.store(true);
+        if (thread.joinable()) thread.join();
+    }
+};
+
+WaterfallFeed::WaterfallFeed(const InstrumentState& state, Panel& panel, Host& host, Dialogs& dialogs)
+    : state_(state), panel_(panel), host_(host), dialogs_(dialogs)
 {
+    panel_.set_visible(ctl::recording_scrub, false);
+    panel_.set_visible(ctl::recording_progress, false);
 }
+
+WaterfallFeed::~WaterfallFeed() = default;
 
 double WaterfallFeed::now() { return steady_seconds(); }
 
@@ -126,6 +156,10 @@ bool WaterfallFeed::columns_follow()
 void WaterfallFeed::redraw()
 {
     if (pane_.width() <= 0) return;
+    if (recording_) {
+        redraw_recording();
+        return;
+    }
     columns_follow();
     pane_.clear();
     const int low = panel_.value(ctl::waterfall_low);
@@ -162,7 +196,7 @@ void WaterfallFeed::add_captured_sweep(std::chrono::steady_clock::time_point rea
         scratch_[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(s.sweep_raw[i].number());
     keep(std::span<const std::uint8_t>(scratch_.data(), static_cast<std::size_t>(n)),
          std::chrono::duration<double>(read_at.time_since_epoch()).count());
-    if (!panel_.checked(ctl::show_waterfall) || pane_.width() <= 0) return;
+    if (!panel_.checked(ctl::show_waterfall) || pane_.width() <= 0 || recording_) return;
     if (follow_levels(false)) return;
     if (columns_follow()) {
         redraw();
@@ -175,6 +209,24 @@ void WaterfallFeed::add_captured_sweep(std::chrono::steady_clock::time_point rea
 
 bool WaterfallFeed::follow_levels(bool now)
 {
+    if (recording_ && panel_.value(ctl::waterfall_auto) != 0) {
+        // A recording's colours run over all of it.
+        std::array<std::uint64_t, 256> counts{};
+        int strongest = 1;
+        for (std::size_t k = 0; k < recording_->sweeps.size(); ++k)
+            for (const std::uint8_t b : recording_->sweeps.bytes(k))
+                if (b != 0) {
+                    ++counts[b];
+                    strongest = std::max<int>(strongest, b);
+                }
+        const ColourRange range = automatic_colour_range(counts, strongest).value_or(ColourRange{});
+        following_levels_ = true;
+        panel_.set_value(ctl::waterfall_low, range.low);
+        panel_.set_value(ctl::waterfall_high, range.high);
+        following_levels_ = false;
+        redraw();
+        return true;
+    }
     if (panel_.value(ctl::waterfall_auto) == 0 || history_.size() == 0) return false;
     const double t = steady_seconds();
     if (!now && t - levels_followed_at_ < 1.0) return false;
@@ -222,6 +274,10 @@ void WaterfallFeed::follow_traces()
 // and its capture time, until RUN or another click.
 bool WaterfallFeed::pick(int row)
 {
+    if (recording_) {
+        scrubbing_ = true;
+        return pick_recorded(first_sweep_of_row(row));
+    }
     if (state_.running.number() != 0) return false;
     if (row < 0 || row >= std::min(history_.size(), pane_.height())) return false;
     picked_ = row;
@@ -248,7 +304,7 @@ void WaterfallFeed::drop_pick()
 void WaterfallFeed::draw_pick(QImage& picture, PointF* polyline) const
 {
     if (!picked_ || !picked_row_) return;
-    if (history_.sweep(*picked_).empty()) return;
+    if (!recording_ && history_.sweep(*picked_).empty()) return;
     const TraceGeometry g = trace_geometry(state_);
     TracePainter painter(pixel_buffer(picture), polyline);
     painter.draw(*picked_row_, plotted_count(state_.sweep_len.number()), g, picked_rgb);
@@ -269,6 +325,11 @@ std::optional<double> WaterfallFeed::frequency(int column, const std::optional<R
 
 std::string WaterfallFeed::time_of_day(int row) const
 {
+    if (recording_) {
+        if (row < 0 || row >= folded_.rows) return {};
+        const std::string text = local_date_time_text(recorded_moment_us(first_sweep_of_row(row)));
+        return text.size() >= 19 ? text.substr(11, 8) : text;
+    }
     if (row < 0 || row >= history_.size()) return {};
     return time_of_day_ago(std::max(0.0, steady_seconds() - history_.time(row)), false);
 }
@@ -279,6 +340,213 @@ double WaterfallFeed::level(int byte_value, const std::optional<RedrawReadings>&
     const TraceGeometry g = trace_geometry(state_);
     const long long n = std::max<long long>(1, plotted_count(state_.sweep_len.number()));
     return read_point(sample_point(n, g, 0, byte_value), *readings, reference_level(panel_), g.h_offset).level;
+}
+
+// A recording in the window ------------------------------------------------
+
+void WaterfallFeed::open_recording()
+{
+    const QString name = dialogs_.show_open(QStringLiteral("SWEEP RECORDINGS (*.ktrec) | *.ktrec"), 1,
+                                            QStringLiteral("Open recording"));
+    if (name.isEmpty()) return;
+    loader_.reset();  // a reading under way ends first
+    auto loader = std::make_unique<Loader>();
+    loader->path = name.toStdString();
+    std::error_code ignored;
+    loader->size = std::filesystem::file_size(loader->path, ignored);
+    if (ignored) loader->size = 0;
+    Loader* l = loader.get();
+    loader->thread = std::thread([l] {
+        Recording read;
+        RecordingKeeper keeper(read, &l->read_bytes, &l->stop);
+        std::string error;
+        if (auto scan = scan_recording(l->path, keeper, error, "open")) {
+            read.header = scan->header;
+            read.damage = scan->damage;
+            read.damage_at = scan->damage_at;
+            l->recording = std::move(read);
+        } else {
+            l->error = error;
+        }
+        l->done.store(true, std::memory_order_release);
+    });
+    loader_ = std::move(loader);
+    panel_.set_value(ctl::recording_progress, 0);
+    panel_.set_visible(ctl::recording_progress, true);
+    panel_.set_text(ctl::waterfall_time, "Reading " + QString(name).section(QLatin1Char('/'), -1).toStdString() + "\u2026");
+    if (!panel_.checked(ctl::show_waterfall)) toggle_window();
+    host_.start_recording_poll();
+}
+
+bool WaterfallFeed::poll_recording()
+{
+    if (!loader_) return false;
+    if (!loader_->done.load(std::memory_order_acquire)) {
+        const std::uint64_t size = std::max<std::uint64_t>(loader_->size, 1);
+        panel_.set_value(ctl::recording_progress,
+                         static_cast<int>(std::min<std::uint64_t>(100, loader_->read_bytes.load() * 100 / size)));
+        return false;
+    }
+    std::unique_ptr<Loader> loader = std::move(loader_);
+    if (loader->thread.joinable()) loader->thread.join();
+    host_.stop_recording_poll();
+    panel_.set_visible(ctl::recording_progress, false);
+    if (!loader->recording) {
+        panel_.set_text(ctl::waterfall_time, "");
+        dialogs_.message(QString::fromStdString(loader->error), QStringLiteral("Open recording"), MessageButtons::ok,
+                         MessageIcon::warning);
+        return false;
+    }
+    recording_ = std::move(loader->recording);
+    recording_name_ = QString::fromStdString(loader->path).section(QLatin1Char('/'), -1).toStdString();
+    if (!recording_->damage.empty())
+        dialogs_.message(QString::fromStdString(recording_damage_text(loader->path, *recording_)),
+                         QStringLiteral("Open recording"), MessageButtons::ok, MessageIcon::warning);
+    drop_pick();
+    scrub_sweep_ = 0;
+    panel_.set_value(ctl::recording_scrub, 0);
+    panel_.set_visible(ctl::recording_scrub, true);
+    panel_.set_text(ctl::waterfall_time, recording_name_ + ": " + std::to_string(recording_->sweeps.size()) +
+                                             " sweeps. Click a row or move the slider to see a sweep; drag over "
+                                             "rows for their MAX HOLD in A and MIN HOLD in B.");
+    if (!follow_levels(true)) redraw();
+    return true;
+}
+
+void WaterfallFeed::finish_reading()
+{
+    if (!loader_) return;
+    if (loader_->thread.joinable()) loader_->thread.join();
+    poll_recording();
+}
+
+void WaterfallFeed::leave_recording()
+{
+    loader_.reset();
+    host_.stop_recording_poll();
+    panel_.set_visible(ctl::recording_progress, false);
+    if (!recording_) return;
+    recording_.reset();
+    folded_ = {};
+    panel_.set_visible(ctl::recording_scrub, false);
+    drop_pick();
+    n_ = -1;
+    if (!follow_levels(true)) redraw();
+}
+
+std::int64_t WaterfallFeed::recorded_moment_us(std::size_t k) const
+{
+    const std::int64_t start = recording_->header.start_time_us;
+    const std::int64_t after =
+        static_cast<std::int64_t>(std::min<std::uint64_t>(recording_->sweeps.offset_us(k), INT64_MAX));
+    return start > INT64_MAX - after ? INT64_MAX : start + after;
+}
+
+// Row 0 on top is the newest part of the recording, as live.
+std::size_t WaterfallFeed::first_sweep_of_row(int row) const
+{
+    const int rows = folded_.rows;
+    if (rows <= 0) return 0;
+    const int r = std::clamp(rows - 1 - row, 0, rows - 1);
+    return static_cast<std::size_t>(folded_.first_sweep[static_cast<std::size_t>(r)]);
+}
+
+int WaterfallFeed::row_of_sweep(std::size_t k) const
+{
+    const auto& first = folded_.first_sweep;
+    const auto after = std::upper_bound(first.begin(), first.end(), static_cast<int>(k));
+    const int r = static_cast<int>(after - first.begin()) - 1;
+    return folded_.rows - 1 - std::max(0, r);
+}
+
+// The whole recording folded to the pane's rows, each the highest of the
+// sweeps it covers, in the columns of the traces' mapping.
+void WaterfallFeed::redraw_recording()
+{
+    columns_follow();
+    const RecordedSweeps& sweeps = recording_->sweeps;
+    SweepFolder folder(sweeps.size(), static_cast<int>(sweeps.longest()), pane_.height());
+    for (std::size_t k = 0; k < sweeps.size(); ++k) folder.add(k, sweeps.bytes(k));
+    folded_ = folder.take();
+    pane_.clear();
+    const int low = panel_.value(ctl::waterfall_low);
+    const int high = panel_.value(ctl::waterfall_high);
+    std::vector<std::uint8_t> row(static_cast<std::size_t>(folded_.width));
+    for (int r = 0; r < folded_.rows; ++r) {
+        const std::int16_t* levels = folded_.levels.data() + static_cast<std::size_t>(r) * row.size();
+        std::size_t n = 0;
+        for (std::size_t i = 0; i < row.size(); ++i)
+            if (levels[i] >= 0) {
+                row[i] = static_cast<std::uint8_t>(levels[i]);
+                n = i + 1;
+            }
+        waterfall_row(std::span<const std::uint8_t>(row.data(), n), cells_, low, high, pane_.push_row());
+    }
+    host_.waterfall_changed();
+}
+
+bool WaterfallFeed::pick_recorded(std::size_t k)
+{
+    if (!recording_ || recording_->sweeps.empty()) return false;
+    k = std::min(k, recording_->sweeps.size() - 1);
+    scrub_sweep_ = k;
+    picked_ = row_of_sweep(k);
+    const auto sweep = recording_->sweeps.bytes(k);
+    if (!picked_row_) picked_row_ = std::make_unique<IntRow>();
+    std::fill(picked_row_->cells.begin(), picked_row_->cells.end(), std::int16_t{0});
+    for (std::size_t i = 0; i < sweep.size(); ++i) (*picked_row_)[static_cast<int>(i)] = sweep[i];
+    panel_.set_text(ctl::waterfall_time, "Sweep " + std::to_string(k + 1) + " of " +
+                                             std::to_string(recording_->sweeps.size()) + ", read " +
+                                             local_date_time_text(recorded_moment_us(k), true) +
+                                             " (green on the display)");
+    // The slider follows a click, without picking again.
+    const std::size_t last = recording_->sweeps.size() - 1;
+    const int at = last == 0 ? 0 : static_cast<int>((k * 32767 + last / 2) / last);
+    if (!scrubbing_) return true;
+    scrubbing_ = false;
+    if (panel_.value(ctl::recording_scrub) != at) {
+        scrub_following_ = true;
+        panel_.set_value(ctl::recording_scrub, at);
+        scrub_following_ = false;
+    }
+    return true;
+}
+
+bool WaterfallFeed::scrub_to_slider()
+{
+    if (!recording_ || scrub_following_) return false;
+    const std::size_t last = recording_->sweeps.empty() ? 0 : recording_->sweeps.size() - 1;
+    const auto v = static_cast<std::size_t>(std::clamp(panel_.value(ctl::recording_scrub), 0, 32767));
+    return pick_recorded((v * last + 16383) / 32767);
+}
+
+std::optional<RecordingHolds> WaterfallFeed::release(int row, int to)
+{
+    if (!recording_ || row == to || folded_.rows <= 0) return std::nullopt;
+    // Rows run newest on top: the range's first sweep is the lower row's.
+    const int top = std::clamp(std::min(row, to), 0, folded_.rows - 1);
+    const int bottom = std::clamp(std::max(row, to), 0, folded_.rows - 1);
+    const std::size_t from = first_sweep_of_row(bottom);
+    const std::size_t until = top == 0 ? recording_->sweeps.size() : first_sweep_of_row(top - 1);
+    RecordingHolds holds;
+    const RecordedSweeps& sweeps = recording_->sweeps;
+    for (std::size_t k = from; k < until; ++k) {
+        const auto b = sweeps.bytes(k);
+        if (b.size() > holds.max.size()) {
+            holds.max.resize(b.size(), 0);
+            holds.min.resize(b.size(), 255);
+        }
+        for (std::size_t i = 0; i < b.size(); ++i) {
+            holds.max[i] = std::max(holds.max[i], b[i]);
+            holds.min[i] = std::min(holds.min[i], b[i]);
+        }
+    }
+    if (until == 0 || holds.max.empty()) return std::nullopt;
+    const auto time = [&](std::size_t k) { return local_date_time_text(recorded_moment_us(k), true); };
+    drop_pick();
+    panel_.set_text(ctl::waterfall_time, "MAX HOLD in A, MIN HOLD in B (VIEW) of " + std::to_string(until - from) +
+                                             " sweeps, " + time(from) + " to " + time(until - 1));
+    return holds;
 }
 
 }  // namespace ktr

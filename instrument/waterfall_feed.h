@@ -19,6 +19,8 @@
 #include "display/raster_lines.h"
 #include "display/redraw.h"
 #include "display/waterfall.h"
+#include "adapter/sweep_recording.h"
+#include "instrument/dialogs.h"
 #include "instrument/host.h"
 #include "output/waterfall_picture.h"
 #include "state/instrument_state.h"
@@ -26,9 +28,20 @@
 
 namespace ktr {
 
+// The trace memories a dragged range of a recording's rows gives: the
+// highest (max) and lowest (min) of each cell over its sweeps, cells 0 to
+// size - 1.
+struct RecordingHolds {
+    std::vector<std::uint8_t> max;
+    std::vector<std::uint8_t> min;
+};
+
 class WaterfallFeed {
 public:
-    WaterfallFeed(const InstrumentState& state, Panel& panel, Host& host);
+    WaterfallFeed(const InstrumentState& state, Panel& panel, Host& host, Dialogs& dialogs);
+    ~WaterfallFeed();
+    WaterfallFeed(const WaterfallFeed&) = delete;
+    WaterfallFeed& operator=(const WaterfallFeed&) = delete;
 
     // The pane as it is to be shown, and the sweeps it was drawn from
     // (newest first).
@@ -83,13 +96,45 @@ public:
     // Now, on the clock of the sweeps' capture times (seconds).
     static double now();
 
+    // File > Open recording...: asks for a recording and reads it on a
+    // thread of its own, the progress shown, into the window (opened); the
+    // live sweeps wait until RUN. A file that is no recording is said.
+    void open_recording();
+    // The reading's progress, looked at by the window's timer while it
+    // reads: once read, the recording is shown whole, folded to the pane,
+    // newest on top. True once it is shown.
+    bool poll_recording();
+    // Whether a recording is being read or shown, and which.
+    bool reading_recording() const { return loader_ != nullptr; }
+    bool showing_recording() const { return recording_.has_value(); }
+    // Waits until a reading under way has ended and shows what it read
+    // (for scripts and tests, which have no window's timer).
+    void finish_reading();
+    // The time slider moved: its sweep on the display, as a clicked row.
+    bool scrub_to_slider();
+    // A press on row `row` and its release on row `to`: a click picks the
+    // row's sweep; in a recording, a drag over rows gives their holds.
+    std::optional<RecordingHolds> release(int row, int to);
+    // Back to the live sweeps (RUN): the recording is put away.
+    void leave_recording();
+    // The recording's sweep `k` shown (scripts, tests).
+    std::size_t scrubbed_sweep() const { return scrub_sweep_; }
+
 private:
+    struct Loader;
+    bool pick_recorded(std::size_t k);
+    void redraw_recording();
+    int row_of_sweep(std::size_t k) const;
+    std::size_t first_sweep_of_row(int row) const;
+    std::int64_t recorded_moment_us(std::size_t k) const;
+
     bool columns_follow();
     void keep(std::span<const std::uint8_t> sweep, double time_s);
 
     const InstrumentState& state_;
     Panel& panel_;
     Host& host_;
+    Dialogs& dialogs_;
     SweepHistory history_;
     WaterfallPane pane_;
     std::vector<ColumnCells> cells_;
@@ -100,6 +145,16 @@ private:
     std::vector<std::uint8_t> scratch_;
     bool following_levels_ = false;
     double levels_followed_at_ = -1e300;
+
+    // A recording opened in the window: its reading, the recording, its
+    // sweeps folded to the pane's rows (oldest first), the sweep scrubbed to.
+    std::unique_ptr<Loader> loader_;
+    std::optional<Recording> recording_;
+    std::string recording_name_;
+    FoldedSweeps folded_;
+    std::size_t scrub_sweep_ = 0;
+    bool scrubbing_ = false;         // a click moves the slider to its sweep
+    bool scrub_following_ = false;   // the slider moved by a click
 };
 
 }  // namespace ktr

@@ -10,6 +10,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QProgressBar>
 #include <QScrollBar>
 #include <QTimer>
 
@@ -141,6 +142,7 @@ std::optional<QString> control_property(const QObject* c, const QString& propert
     }
     if (property == QLatin1String("value")) {
         if (auto* b = qobject_cast<const QScrollBar*>(c)) return QString::number(b->value());
+        if (auto* b = qobject_cast<const QProgressBar*>(c)) return QString::number(b->value());
         if (auto* b = qobject_cast<const StateCheckBox*>(c)) return QString::number(b->state_value());
         if (auto* t = qobject_cast<const QTimer*>(c)) return QString::number(t->interval());
         if (auto* s = qobject_cast<const Swatch*>(c)) return QString::number(s->fill_rgb());

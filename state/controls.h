@@ -202,6 +202,7 @@ enum class ControlKind : std::uint8_t {
     X(record_sweeps,     "record_sweeps",     menu_item, 0, 0, 0, 0, "Record sweeps") \
     X(stop_recording,    "stop_recording",    menu_item, 0, 0, 0, 0, "Stop recording") \
     X(replay_recording,  "replay_recording",  menu_item, 0, 0, 0, 0, "Replay recording") \
+    X(open_recording,    "open_recording",    menu_item, 0, 0, 0, 0, "Open recording") \
     X(overlays,          "overlays",          menu,      0, 0, 0, 0, "Overlays menu") \
     X(get_overlay,       "get_overlay",       menu_item, 0, 0, 0, 0, "Install overlay") \
     X(remove_overlay,    "remove_overlay",    menu_item, 0, 0, 0, 0, "Remove overlay") \
@@ -225,7 +226,12 @@ enum class ControlKind : std::uint8_t {
     X(waterfall_low,     "waterfall_low",     scroll,    0, 255, 1, 16, "waterfall colour low bound") \
     X(waterfall_high,    "waterfall_high",    scroll,    0, 255, 1, 16, "waterfall colour high bound") \
     X(waterfall_auto,    "waterfall_auto",    check,     0, 0, 0, 0, "waterfall colours follow the sweeps") \
-    X(waterfall_time,    "waterfall_time",    label,     0, 0, 0, 0, "waterfall picked sweep time")
+    X(waterfall_time,    "waterfall_time",    label,     0, 0, 0, 0, "waterfall picked sweep time") \
+    /* A recording opened in the waterfall: its time slider (a sweep for */ \
+    /* each step, or the nearest, over the whole recording) and how much */ \
+    /* of it has been read */ \
+    X(recording_scrub,   "recording_scrub",   scroll,    0, 32767, 1, 100, "recording time slider") \
+    X(recording_progress, "recording_progress", scroll,  0, 100, 1, 10, "recording read so far, per cent")
 // clang-format on
 
 // A control's place in the list.

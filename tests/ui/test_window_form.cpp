@@ -14,6 +14,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QProgressBar>
 #include <QScrollBar>
 #include <QTimer>
 
@@ -37,7 +38,8 @@ bool is_of_kind(const QObject* o, ControlKind kind)
                                      !qobject_cast<const QCheckBox*>(o);
     case ControlKind::option: return qobject_cast<const QRadioButton*>(o);
     case ControlKind::check: return qobject_cast<const ktr::StateCheckBox*>(o);
-    case ControlKind::scroll: return qobject_cast<const QScrollBar*>(o);
+    // A bar the user moves, or one that only shows a value (a progress).
+    case ControlKind::scroll: return qobject_cast<const QScrollBar*>(o) || qobject_cast<const QProgressBar*>(o);
     case ControlKind::list: return qobject_cast<const ktr::ListCombo*>(o);
     case ControlKind::listbox: return qobject_cast<const QListWidget*>(o);
     case ControlKind::text: return qobject_cast<const QLineEdit*>(o) || qobject_cast<const QPlainTextEdit*>(o);
