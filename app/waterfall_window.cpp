@@ -141,8 +141,7 @@ void WaterfallView::paintEvent(QPaintEvent* event)
 
     // Down the left, the time of day each row's sweep was read.
     const WaterfallFeed& feed = instrument_.waterfall_feed();
-    const SweepHistory& history = feed.history();
-    const int rows = std::min({history.size(), w.rows_filled(), pane.height()});
+    const int rows = feed.rows_shown();
     const QFontMetrics fm = fontMetrics();
     const int spacing = fm.height() * 3;
     for (int row = 0; row < rows; row += spacing) {

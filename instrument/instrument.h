@@ -128,7 +128,7 @@ public:
     void waterfall_MouseUp(int row, int to) { if (auto h = waterfall_.release(row, to)) display_.show_holds(*h); }  // rows dragged over in a recording: their holds into A and B
     void open_recording_Click() { waterfall_.open_recording(); }  // File > Open recording...: read into the waterfall
     void recording_scrub_Change() { if (waterfall_.scrub_to_slider()) display_.redraw(); }  // the time slider: its sweep on the display
-    void recording_poll_Timer() { waterfall_.poll_recording(); }  // the reading's progress, and the recording once read
+    void recording_poll_Timer() { if (waterfall_.poll_recording()) files_.apply_recorded_settings(waterfall_.recorded_settings()); }  // the reading's progress; once read, the recording shown in its settings
     double waterfall_level(int byte_value) const { return waterfall_.level(byte_value, display_.last_readings()); }
     // The frequency (MHz) a column of the waterfall's pane stands for, as the display last read it.
     std::optional<double> waterfall_frequency(int column) const

@@ -150,6 +150,21 @@ bool TraceFiles::open_settings(const SetupRecord& settings, std::string& problem
     return open_bytes(QStringLiteral("the recording's settings"), bytes, problem);
 }
 
+void TraceFiles::apply_recorded_settings(const std::optional<SetupRecord>& settings)
+{
+    if (!settings) return;
+    const SetupRecord kept = state_.setup;
+    state_.setup = *settings;
+    state_.setup.note_text = panel_.text(ctl::Text1);
+    if (!apply_setup()) {
+        state_.setup = kept;
+        show_file_problem("The recording's settings could not all be given to the display: a control refused one. "
+                          "Its frequencies and levels may read otherwise than when it was recorded.");
+        return;
+    }
+    after_record_applied();
+}
+
 // What reading a file changes: the state (into a store kept from the first
 // read: a fresh 1.3 MB each time is paid again in page faults), the panel,
 // the display and the display's file.

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -75,6 +76,11 @@ public:
     // with them opens (its memories those of the display now): false with
     // `problem` saying why when a control refuses one.
     bool open_settings(const SetupRecord& settings, std::string& problem);
+    // A recording opened in the waterfall: the display takes the settings
+    // of its first sweep, as Open gives a trace file's to the controls
+    // (the note and the trace memories stay); one message when a control
+    // refuses one.
+    void apply_recorded_settings(const std::optional<SetupRecord>& settings);
 
     // The guard: -1 to go on, 0 to stop (the user cancelled, or the save
     // that was asked for failed).

@@ -16,6 +16,7 @@
 
 #include "adapter/simulated_adapter.h"
 #include "files/csv_export.h"
+#include "files/recording_settings.h"
 #include "display/sample_readout.h"
 #include "instrument/waterfall_feed.h"
 #include "output/display_picture.h"
@@ -413,11 +414,20 @@ bool WaterfallFeed::poll_recording()
     return true;
 }
 
-void WaterfallFeed::finish_reading()
+void WaterfallFeed::wait_for_reading()
 {
-    if (!loader_) return;
-    if (loader_->thread.joinable()) loader_->thread.join();
-    poll_recording();
+    if (loader_ && loader_->thread.joinable()) loader_->thread.join();
+}
+
+std::optional<SetupRecord> WaterfallFeed::recorded_settings() const
+{
+    if (!recording_ || recording_->settings.empty()) return std::nullopt;
+    return recording_settings(recording_->settings.front().bytes);
+}
+
+int WaterfallFeed::rows_shown() const
+{
+    return std::min(recording_ ? folded_.rows : history_.size(), std::min(pane_.rows_filled(), pane_.height()));
 }
 
 void WaterfallFeed::leave_recording()

@@ -20,6 +20,7 @@
 #include "display/redraw.h"
 #include "display/waterfall.h"
 #include "adapter/sweep_recording.h"
+#include "state/setup_record.h"
 #include "instrument/dialogs.h"
 #include "instrument/host.h"
 #include "output/waterfall_picture.h"
@@ -107,9 +108,13 @@ public:
     // Whether a recording is being read or shown, and which.
     bool reading_recording() const { return loader_ != nullptr; }
     bool showing_recording() const { return recording_.has_value(); }
-    // Waits until a reading under way has ended and shows what it read
-    // (for scripts and tests, which have no window's timer).
-    void finish_reading();
+    // Waits until a reading under way has ended (for tests, which have no
+    // window's timer: the next poll then shows what it read).
+    void wait_for_reading();
+    // The settings of the recording's first sweep, when it holds them.
+    std::optional<SetupRecord> recorded_settings() const;
+    // The rows the pane shows (of the sweeps kept, or of the recording).
+    int rows_shown() const;
     // The time slider moved: its sweep on the display, as a clicked row.
     bool scrub_to_slider();
     // A press on row `row` and its release on row `to`: a click picks the

@@ -19,7 +19,10 @@
 
 #include "adapter/port_factory.h"
 #include "adapter/sweep_recording.h"
+#include "files/csv_export.h"
 #include "files/recording_settings.h"
+#include "files/setup_steps.h"
+#include "traces/trace_memory.h"
 #include "instrument_fixture.h"
 #include "../core/file_size_limit.h"
 
@@ -261,6 +264,113 @@ TEST_F(UnpacedRecordingDesk, ADiskThatFillsUpStopsTheRecordingWithOneMessageAndK
     ASSERT_TRUE(kept) << error;
     EXPECT_EQ(kept->sweeps.size(), 2u);
     EXPECT_TRUE(kept->damage.empty()) << kept->damage;
+}
+
+}  // namespace
+
+namespace {
+
+// A recording opened in the waterfall, read through the instrument's own
+// poll as the window's timer runs it.
+class OpenedRecording : public ktr::test::StartedProgram {
+protected:
+    // 400 sweeps 50 ms apart, each 498 samples of `k % 50 + 20` with a
+    // spike of 200 at cell k, after the settings of a display at centre
+    // 1200 MHz and span 100 MHz.
+    void write_recording(const char* name)
+    {
+        auto& w = instrument();
+        w.panel().set_list_index(ctl::Combo1, 2);
+        w.panel().set_value(ctl::HScroll4, 100);
+        const auto settings = ktr::recording_settings_bytes(ktr::setup_of(w.panel(), w.state(), 0));
+        // Then the display goes back to where it was, for the opening to move it.
+        w.panel().set_list_index(ctl::Combo1, 0);
+        std::vector<std::uint8_t> file = ktr::recording_header_bytes({499, 1797235200LL * 1000000});
+        const auto put = [&](const std::vector<std::uint8_t>& r) { file.insert(file.end(), r.begin(), r.end()); };
+        put(ktr::settings_record_bytes(0, settings.data(), settings.size()));
+        for (int k = 0; k < sweeps; ++k) {
+            auto b = sweep(static_cast<std::uint8_t>(k % 50 + 20));
+            b[static_cast<std::size_t>(k)] = 200;
+            put(ktr::sweep_record_bytes(static_cast<std::uint64_t>(k) * 50000, b.data(), b.size()));
+        }
+        write_bytes(path(name), file);
+    }
+    void open(const char* name)
+    {
+        answer(DialogKind::file, path(name));
+        panel().click(ctl::open_recording);
+        instrument().waterfall_feed().wait_for_reading();
+        instrument().recording_poll_Timer();
+        host().run_posted();
+    }
+    static constexpr int sweeps = 400;
+};
+
+// Opened, the recording is the waterfall's, whole, folded to the pane's
+// rows, in its settings (the display takes them: 1150 to 1250 MHz); the
+// slider and a click show a sweep; rows dragged over give their holds.
+TEST_F(OpenedRecording, ItIsShownWholeInItsSettingsAndScrubbedAndItsRowsHeld)
+{
+    write_recording("drive.ktrec");
+    open("drive.ktrec");
+    const auto& feed = instrument().waterfall_feed();
+    ASSERT_TRUE(feed.showing_recording());
+    EXPECT_TRUE(panel().checked(ctl::show_waterfall)) << "the window opens";
+    EXPECT_FALSE(panel().visible(ctl::recording_progress));
+    EXPECT_TRUE(panel().visible(ctl::recording_scrub));
+    EXPECT_EQ(panel().text(ctl::Text5), "1200");
+    EXPECT_EQ(panel().text(ctl::Text4), " 1150");
+    EXPECT_EQ(panel().text(ctl::Text6), " 1250");
+    // 400 sweeps folded into the pane's 256 rows, newest on top.
+    EXPECT_EQ(feed.rows_shown(), 256);
+    EXPECT_EQ(feed.time_of_day(255), ktr::local_date_time_text(1797235200LL * 1000000).substr(11, 8));
+
+    // The slider's ends are the first and the last sweep; a step between.
+    panel().set_value(ctl::recording_scrub, 32767);
+    EXPECT_EQ(feed.scrubbed_sweep(), static_cast<std::size_t>(sweeps - 1));
+    EXPECT_NE(panel().text(ctl::waterfall_time).find("Sweep 400 of 400"), std::string::npos)
+        << panel().text(ctl::waterfall_time);
+    panel().set_value(ctl::recording_scrub, 16384);
+    EXPECT_EQ(feed.scrubbed_sweep(), 200u);
+    // A click on the top row shows the newest rows' first sweep, and the
+    // slider follows it.
+    instrument().waterfall_MouseDown(0);
+    EXPECT_GT(feed.scrubbed_sweep(), 390u);
+    EXPECT_GT(panel().value(ctl::recording_scrub), 32000);
+    EXPECT_TRUE(feed.picked());
+
+    // The bottom two rows dragged over: the sweeps they cover, held.
+    instrument().waterfall_MouseUp(255, 254);
+    const std::size_t covered = 3;  // rows of 400 / 256 sweeps: 0 to 2
+    EXPECT_EQ(ktr::trace_mode(s().display_a), ktr::mode_view);
+    EXPECT_EQ(ktr::trace_mode(s().display_b), ktr::mode_view);
+    for (std::size_t k = 0; k < covered; ++k) EXPECT_EQ(s().stored_a[static_cast<int>(k)].number(), 200) << k;
+    EXPECT_EQ(s().stored_a[static_cast<int>(covered)].number(), 20 + covered - 1) << "the highest level there";
+    EXPECT_EQ(s().stored_b[0].number(), 21) << "the lowest: sweep 1's level at cell 0";
+    EXPECT_EQ(s().stored_b[300].number(), 20);
+    EXPECT_NE(panel().text(ctl::waterfall_time).find("MAX HOLD in A, MIN HOLD in B (VIEW) of 3 sweeps"),
+              std::string::npos)
+        << panel().text(ctl::waterfall_time);
+
+    // RUN: the live sweeps again.
+    panel().click(ctl::RUN_BUTTON);
+    EXPECT_FALSE(feed.showing_recording());
+    EXPECT_FALSE(panel().visible(ctl::recording_scrub));
+    panel().click(ctl::STOP_BUTTON);
+}
+
+// A file that is no recording, or none at all, is one message; the live
+// waterfall stays.
+TEST_F(OpenedRecording, AFileThatIsNoRecordingIsSaidOnce)
+{
+    write_bytes(path("notes.ktrec"), {'h', 'e', 'l', 'l', 'o'});
+    answer(DialogKind::message, QStringLiteral("ok"));
+    open("notes.ktrec");
+    const auto said = messages_titled("Open recording");
+    ASSERT_EQ(said.size(), 1u);
+    EXPECT_TRUE(said[0]->text.contains(QStringLiteral("not a sweep recording"))) << said[0]->text.toStdString();
+    EXPECT_FALSE(instrument().waterfall_feed().showing_recording());
+    EXPECT_FALSE(panel().visible(ctl::recording_progress));
 }
 
 }  // namespace
