@@ -12,6 +12,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QImage>
 #include <QPainter>
 
@@ -31,6 +32,7 @@
 #include "display/waterfall.h"
 #include "files/recording_settings.h"
 #include "files/setup_steps.h"
+#include "instrument/headless_instrument.h"
 #include "instrument/instrument.h"
 #include "instrument/renewed_instrument.h"
 #include "output/waterfall_picture.h"
@@ -100,6 +102,96 @@ void BM_WaterfallFoldAnHour(benchmark::State& state)
 }
 BENCHMARK(BM_WaterfallFoldAnHour)->Unit(benchmark::kMillisecond);
 
+std::unique_ptr<ktr::PortIo> simulated_port()
+{
+    std::string error;
+    auto port = ktr::make_port(ktr::HeadlessInstrument::simulated(), error);
+    if (!port) {
+        std::fprintf(stderr, "bench_waterfall: %s\n", error.c_str());
+        std::abort();
+    }
+    return port;
+}
+
+// A recording of `sweeps` sweeps of 500 bytes, 50 ms apart, after the
+// settings a display at centre 1200 MHz and span 100 MHz records (from a
+// fresh instrument set to the 950 - 1450 MHz band and span 100 MHz).
+bool write_hour(const std::string& path, long sweeps)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    const auto put = [&](const std::vector<std::uint8_t>& bytes) {
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    };
+    put(ktr::recording_header_bytes({500, 1797235200LL * 1000000}));
+    {
+        ktr::RenewedInstrument fresh(simulated_port());
+        ktr::Instrument& w = fresh.renewed();
+        w.panel().set_list_index(ktr::ctl::Combo1, 2);
+        w.panel().set_value(ktr::ctl::HScroll4, 100);
+        const auto settings = ktr::recording_settings_bytes(ktr::setup_of(w.panel(), w.state(), 0));
+        put(ktr::settings_record_bytes(0, settings.data(), settings.size()));
+    }
+    for (long k = 0; k < sweeps; ++k) {
+        std::vector<std::uint8_t> sweep = noisy_sweep(500, static_cast<unsigned>(k % 64));
+        sweep.back() = 0;
+        put(ktr::sweep_record_bytes(static_cast<std::uint64_t>(k) * 50000, sweep.data(), sweep.size()));
+    }
+    out.close();
+    return static_cast<bool>(out);
+}
+
+// The hour's recording in a file of its own, written once for the run.
+const std::string& hour_file()
+{
+    static const std::string path = [] {
+        const std::string p = QDir::temp().absoluteFilePath(QStringLiteral("bench_waterfall_hour.ktrec")).toStdString();
+        if (!write_hour(p, 72000)) std::abort();
+        return p;
+    }();
+    return path;
+}
+
+// File > Open recording in the waterfall, answered with the hour's
+// recording, as the window's timer polls it: the reading on its thread,
+// then the first picture (the recording folded to the 256 rows of the pane
+// and coloured, the display given its settings and redrawn).
+void open_in_waterfall(ktr::HeadlessInstrument& h)
+{
+    h.dialogs().queue_answer(ktr::DialogKind::file, QString::fromStdString(hour_file()));
+    h.instrument().panel().click(ktr::ctl::open_recording);
+    h.instrument().waterfall_feed().wait_for_reading();
+    h.instrument().recording_poll_Timer();
+    h.host().run_posted();
+}
+
+void BM_OpenAnHourInTheWaterfall(benchmark::State& state)
+{
+    hour_file();
+    ktr::HeadlessInstrument h(simulated_port());
+    for (auto _ : state) {
+        open_in_waterfall(h);
+        if (!h.instrument().waterfall_feed().showing_recording()) state.SkipWithError("the recording was not shown");
+    }
+    state.SetLabel("72000 sweeps of 500, 37 MB, to the first picture");
+}
+BENCHMARK(BM_OpenAnHourInTheWaterfall)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A step of the time slider over the hour: its sweep found and the display
+// redrawn with it in green.
+void BM_ScrubAStep(benchmark::State& state)
+{
+    hour_file();
+    ktr::HeadlessInstrument h(simulated_port());
+    open_in_waterfall(h);
+    int at = 0;
+    for (auto _ : state) {
+        at = (at + 97) % 32768;
+        h.instrument().panel().set_value(ktr::ctl::recording_scrub, at);
+        h.host().run_posted();
+    }
+}
+BENCHMARK(BM_ScrubAStep)->Unit(benchmark::kMillisecond);
+
 // --write-recording PATH [--sweeps N]: the recording to PATH.
 int write_recording(int argc, char** argv)
 {
@@ -117,34 +209,7 @@ int write_recording(int argc, char** argv)
         std::fprintf(stderr, "usage: bench_waterfall --write-recording PATH [--sweeps N]\n");
         return 2;
     }
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    const auto put = [&](const std::vector<std::uint8_t>& bytes) {
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    };
-    put(ktr::recording_header_bytes({500, 1797235200LL * 1000000}));
-    // The settings the program records before the first sweep, from a fresh
-    // instrument set to the 950 - 1450 MHz band, centre 1200 MHz, span 100.
-    {
-        std::string error;
-        auto port = ktr::make_port(ktr::HeadlessInstrument::simulated(), error);
-        if (!port) {
-            std::fprintf(stderr, "bench_waterfall: %s\n", error.c_str());
-            return 1;
-        }
-        ktr::RenewedInstrument fresh(std::move(port));
-        ktr::Instrument& w = fresh.renewed();
-        w.panel().set_list_index(ktr::ctl::Combo1, 2);
-        w.panel().set_value(ktr::ctl::HScroll4, 100);
-        const auto settings = ktr::recording_settings_bytes(ktr::setup_of(w.panel(), w.state(), 0));
-        put(ktr::settings_record_bytes(0, settings.data(), settings.size()));
-    }
-    for (long k = 0; k < sweeps; ++k) {
-        std::vector<std::uint8_t> sweep = noisy_sweep(500, static_cast<unsigned>(k % 64));
-        sweep.back() = 0;
-        put(ktr::sweep_record_bytes(static_cast<std::uint64_t>(k) * 50000, sweep.data(), sweep.size()));
-    }
-    out.close();
-    if (!out) {
+    if (!write_hour(path, sweeps)) {
         std::fprintf(stderr, "bench_waterfall: cannot write %s\n", path.c_str());
         return 1;
     }

@@ -325,8 +325,11 @@ TEST_F(OpenedRecording, ItIsShownWholeInItsSettingsAndScrubbedAndItsRowsHeld)
     EXPECT_EQ(feed.rows_shown(), 256);
     EXPECT_EQ(feed.time_of_day(255), ktr::local_date_time_text(1797235200LL * 1000000).substr(11, 8));
 
-    // The slider's ends are the first and the last sweep; a step between.
+    // The slider's ends are the first and the last sweep; a step between;
+    // each step redraws the display with its sweep.
+    const auto drawn = host().display_changes;
     panel().set_value(ctl::recording_scrub, 32767);
+    EXPECT_GT(host().display_changes, drawn) << "the display shows the sweep";
     EXPECT_EQ(feed.scrubbed_sweep(), static_cast<std::size_t>(sweeps - 1));
     EXPECT_NE(panel().text(ctl::waterfall_time).find("Sweep 400 of 400"), std::string::npos)
         << panel().text(ctl::waterfall_time);
