@@ -254,6 +254,7 @@ std::optional<RecordingScan> scan_from(RecordingInput& in, RecordingVisitor& vis
     // One record at a time: its marker, capture time and count, then its
     // bytes and checksum.
     std::uint64_t at = header.size();
+    std::size_t settings_records = 0;
     std::array<std::uint8_t, record_head> head{};
     std::array<std::uint8_t, std::max(longest_recorded_sweep, longest_settings_record) + 4> body;
     for (;;) {
@@ -288,12 +289,17 @@ std::optional<RecordingScan> scan_from(RecordingInput& in, RecordingVisitor& vis
             damaged("a record's checksum does not match");
             break;
         }
-        at += record_overhead + count;
         const std::span<const std::uint8_t> bytes(body.data(), count);
         if (settings) {
+            if (++settings_records > most_settings_records) {
+                damaged("more settings records than any recording holds (" + std::to_string(most_settings_records) + ")");
+                break;
+            }
+            at += record_overhead + count;
             visitor.settings(offset_us, bytes);
             continue;
         }
+        at += record_overhead + count;
         ++scan.sweeps;
         if (!visitor.sweep(offset_us, bytes)) break;
     }
@@ -478,7 +484,8 @@ bool read_recorded_sweeps(const std::string& path, std::size_t from, std::size_t
 
 namespace {
 
-std::string damage_text(const std::string& path, std::uint64_t at, const std::string& damage, std::size_t whole)
+std::string damage_text(const std::string& path, std::uint64_t at, const std::string& damage, std::size_t whole,
+                        std::string_view done)
 {
     std::string text = path;
     text += " is damaged at byte ";
@@ -487,21 +494,22 @@ std::string damage_text(const std::string& path, std::uint64_t at, const std::st
     text += damage;
     text += ". The ";
     text += std::to_string(whole);
-    text += whole == 1 ? " whole sweep before it is" : " whole sweeps before it are";
-    text += " replayed, then the replay ends.";
+    text += whole == 1 ? " whole sweep before it is " : " whole sweeps before it are ";
+    text += done;
+    text += '.';
     return text;
 }
 
 }  // namespace
 
-std::string recording_damage_text(const std::string& path, const Recording& recording)
+std::string recording_damage_text(const std::string& path, const Recording& recording, std::string_view done)
 {
-    return damage_text(path, recording.damage_at, recording.damage, recording.sweeps.size());
+    return damage_text(path, recording.damage_at, recording.damage, recording.sweeps.size(), done);
 }
 
-std::string recording_damage_text(const std::string& path, const RecordingScan& scan)
+std::string recording_damage_text(const std::string& path, const RecordingScan& scan, std::string_view done)
 {
-    return damage_text(path, scan.damage_at, scan.damage, scan.sweeps);
+    return damage_text(path, scan.damage_at, scan.damage, scan.sweeps, done);
 }
 
 SweepRecorder::~SweepRecorder() { stop(); }

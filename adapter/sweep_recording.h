@@ -70,6 +70,9 @@ inline constexpr std::size_t record_overhead = 20;
 inline constexpr std::size_t longest_recorded_sweep = VariantRow::last_index;
 // The most bytes a settings record may hold.
 inline constexpr std::size_t longest_settings_record = 4096;
+// The most settings records a recording may hold (the settings change by
+// hand, a few hundred times on a long day): one more is damage.
+inline constexpr std::size_t most_settings_records = 4096;
 
 // CRC-32 of `size` bytes, continuing from `crc` (0 to start).
 std::uint32_t crc32(const std::uint8_t* data, std::size_t size, std::uint32_t crc = 0);
@@ -235,9 +238,11 @@ bool read_recorded_sweeps(const std::string& path, std::size_t from, std::size_t
                           std::string& error);
 
 // One sentence for the user about a damaged recording: where, what, and how
-// many whole sweeps come before it.
-std::string recording_damage_text(const std::string& path, const Recording& recording);
-std::string recording_damage_text(const std::string& path, const RecordingScan& scan);
+// many whole sweeps come before it, and what is `done` with them.
+std::string recording_damage_text(const std::string& path, const Recording& recording,
+                                  std::string_view done = "replayed, then the replay ends");
+std::string recording_damage_text(const std::string& path, const RecordingScan& scan,
+                                  std::string_view done = "replayed, then the replay ends");
 
 // Writes a recording: the header at start, then one record per sweep.
 class SweepRecorder {

@@ -203,6 +203,7 @@ bool RecordingTable::begin_part(const SweepUnits* units, std::size_t width, std:
     first_us_.reset();
     // A blank line between two parts.
     if (parts_++ > 0) out_ += "\r\n";
+    part_open_ = true;
     if (units) {
         header(out_, "settings from", local_date_time_text(moment(from_us)) + " on");
         for (const auto& [what, text] : units->settings) header(out_, what.c_str(), text);
@@ -255,7 +256,8 @@ bool RecordingTable::add(std::uint64_t offset_us, std::span<const std::uint8_t> 
 
 bool RecordingTable::end_part()
 {
-    if (hold_ == RecordingHold::none || held_.empty()) return true;
+    if (hold_ == RecordingHold::none || !part_open_) return true;
+    part_open_ = false;
     const bool max = hold_ == RecordingHold::max;
     if (first_us_)
         header(out_, "hold", std::string(max ? "max" : "min") + " of the sweeps from " +
@@ -275,7 +277,6 @@ bool RecordingTable::end_part()
         out_ += "\r\n";
         if (!flush(false)) return false;
     }
-    held_.clear();
     return true;
 }
 

@@ -86,6 +86,7 @@ private:
     std::optional<std::uint64_t> first_us_;
     std::uint64_t last_us_ = 0;
     int parts_ = 0;
+    bool part_open_ = false;  // a part begun and its hold not yet written
 };
 
 // The local date and time of a moment in microseconds since 1970 UTC, as

@@ -42,4 +42,20 @@ bool same_sweep_meaning(const SetupRecord& a, const SetupRecord& b)
            a.vertical_position == b.vertical_position && a.two_db_per_div == b.two_db_per_div;
 }
 
+SetupRecord with_sweep_meaning(SetupRecord base, const SetupRecord& meaning)
+{
+    base.sweep_len = meaning.sweep_len;
+    base.band_index = meaning.band_index;
+    base.centre_mhz = meaning.centre_mhz;
+    base.span_mhz = meaning.span_mhz;
+    base.horizontal_gain = meaning.horizontal_gain;
+    base.horizontal_position = meaning.horizontal_position;
+    base.ref_level_index = meaning.ref_level_index;
+    base.ref_unit = meaning.ref_unit;
+    base.vertical_gain = meaning.vertical_gain;
+    base.vertical_position = meaning.vertical_position;
+    base.two_db_per_div = meaning.two_db_per_div;
+    return base;
+}
+
 }  // namespace ktr

@@ -21,5 +21,8 @@ std::vector<std::uint8_t> recording_settings_bytes(const SetupRecord& setup);
 SetupRecord recording_settings(std::span<const std::uint8_t> bytes);
 // Whether two records give the sweeps the same meaning.
 bool same_sweep_meaning(const SetupRecord& a, const SetupRecord& b);
+// `base` with the members that give the sweeps their meaning taken from
+// `meaning`.
+SetupRecord with_sweep_meaning(SetupRecord base, const SetupRecord& meaning);
 
 }  // namespace ktr

@@ -27,8 +27,20 @@ int byte_of_level(const std::array<double, 256>& levels, double level)
 
 }  // namespace
 
+bool RecordingReading::as_indexed(std::size_t k, std::uint64_t offset_us, std::span<const std::uint8_t> bytes)
+{
+    changed_ = changed_ || index_.offsets_us[k] != offset_us || index_.sizes[k] != bytes.size();
+    return !changed_;
+}
+
+std::string RecordingReading::changed_text() const
+{
+    return "cannot read " + path_ + ": it changed while it was read.";
+}
+
 bool RecordingReading::open(const std::string& path, std::string_view use, std::string& problem)
 {
+    changed_ = false;
     auto index = index_recording(path, problem, use);
     if (!index) return false;
     path_ = path;
@@ -102,6 +114,7 @@ bool RecordingReading::table(RecordingSpan span, RecordingHold hold, const std::
     const bool read = read_recorded_sweeps(
         path_, span.from, span.to,
         [&](std::size_t k, std::uint64_t offset_us, std::span<const std::uint8_t> bytes) {
+            if (!as_indexed(k, offset_us, bytes)) return false;
             if (k == starts[part]) {
                 std::size_t width = 0;
                 for (std::size_t j = k; j < starts[part + 1]; ++j) width = std::max(width, index_.samples(j));
@@ -115,6 +128,10 @@ bool RecordingReading::table(RecordingSpan span, RecordingHold hold, const std::
         },
         problem);
     if (!read) return false;
+    if (changed_) {
+        problem = changed_text();
+        return false;
+    }
     if (put_failed || !table.finish()) {
         if (problem.empty()) problem = "the table could not be written";
         return false;
@@ -137,7 +154,8 @@ std::optional<QImage> RecordingReading::picture(RecordingSpan span, int rows, bo
     int strongest = 1;
     if (!read_recorded_sweeps(
             path_, span.from, span.to,
-            [&](std::size_t k, std::uint64_t, std::span<const std::uint8_t> bytes) {
+            [&](std::size_t k, std::uint64_t offset_us, std::span<const std::uint8_t> bytes) {
+                if (!as_indexed(k, offset_us, bytes)) return false;
                 folder.add(k - span.from, bytes);
                 for (const std::uint8_t b : bytes)
                     if (b != 0) {
@@ -148,6 +166,10 @@ std::optional<QImage> RecordingReading::picture(RecordingSpan span, int rows, bo
             },
             problem))
         return std::nullopt;
+    if (changed_) {
+        problem = changed_text();
+        return std::nullopt;
+    }
     const FoldedSweeps folded = folder.take();
 
     // The settings are read only for what they are needed for: the axes,

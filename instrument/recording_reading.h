@@ -14,6 +14,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -76,7 +77,13 @@ public:
                                   std::optional<std::pair<double, double>> range, std::string& problem);
 
 private:
+    // Whether sweep k of the second reading is the one the index holds (a
+    // file replaced meanwhile is not read as the one indexed).
+    bool as_indexed(std::size_t k, std::uint64_t offset_us, std::span<const std::uint8_t> bytes);
+    std::string changed_text() const;
+
     InstrumentSource instrument_source_;
+    bool changed_ = false;
     Instrument* instrument_ = nullptr;
     std::string path_;
     RecordingIndex index_;

@@ -10,6 +10,7 @@
 
 #include "files/csv_export.h"
 #include "files/file_io.h"
+#include "files/recording_settings.h"
 #include "files/setup_steps.h"
 #include "files/trace_file.h"
 #include "settings/frequency_axis.h"
@@ -153,16 +154,16 @@ bool TraceFiles::open_settings(const SetupRecord& settings, std::string& problem
 void TraceFiles::apply_recorded_settings(const std::optional<SetupRecord>& settings)
 {
     if (!settings) return;
-    const SetupRecord kept = state_.setup;
-    state_.setup = *settings;
-    state_.setup.note_text = panel_.text(ctl::Text1);
-    if (!apply_setup()) {
-        state_.setup = kept;
-        show_file_problem("The recording's settings could not all be given to the display: a control refused one. "
-                          "Its frequencies and levels may read otherwise than when it was recorded.");
-        return;
+    // Only what gives the sweeps their meaning: the note, the date, the
+    // trace modes, markers and lines stay the display's.
+    const BeforeRead before = keep_before_read();
+    state_.setup = with_sweep_meaning(setup_of(panel_, state_, state_.setup.date_saved), *settings);
+    if (!apply_setup() || !after_record_applied()) {
+        put_back(before);
+        show_file_problem("The recording's settings could not be given to the display: a control refused one. "
+                          "The display keeps its own, and the recording's frequencies and levels may read otherwise "
+                          "than when it was recorded.");
     }
-    after_record_applied();
 }
 
 // What reading a file changes: the state (into a store kept from the first

@@ -276,6 +276,7 @@ void WaterfallFeed::follow_traces()
 bool WaterfallFeed::pick(int row)
 {
     if (recording_) {
+        if (row < 0 || row >= folded_.rows) return false;
         scrubbing_ = true;
         return pick_recorded(first_sweep_of_row(row));
     }
@@ -398,19 +399,24 @@ bool WaterfallFeed::poll_recording()
                          MessageIcon::warning);
         return false;
     }
+    // The new recording, folded and drawn before anything else can paint
+    // the window (a message below lets it).
     recording_ = std::move(loader->recording);
     recording_name_ = QString::fromStdString(loader->path).section(QLatin1Char('/'), -1).toStdString();
-    if (!recording_->damage.empty())
-        dialogs_.message(QString::fromStdString(recording_damage_text(loader->path, *recording_)),
-                         QStringLiteral("Open recording"), MessageButtons::ok, MessageIcon::warning);
+    folded_ = {};
     drop_pick();
     scrub_sweep_ = 0;
+    if (!follow_levels(true)) redraw();
+    scrub_following_ = true;
     panel_.set_value(ctl::recording_scrub, 0);
+    scrub_following_ = false;
     panel_.set_visible(ctl::recording_scrub, true);
     panel_.set_text(ctl::waterfall_time, recording_name_ + ": " + std::to_string(recording_->sweeps.size()) +
                                              " sweeps. Click a row or move the slider to see a sweep; drag over "
                                              "rows for their MAX HOLD in A and MIN HOLD in B.");
-    if (!follow_levels(true)) redraw();
+    if (!recording_->damage.empty())
+        dialogs_.message(QString::fromStdString(recording_damage_text(loader->path, *recording_, "shown")),
+                         QStringLiteral("Open recording"), MessageButtons::ok, MessageIcon::warning);
     return true;
 }
 
@@ -532,16 +538,27 @@ bool WaterfallFeed::scrub_to_slider()
 
 std::optional<RecordingHolds> WaterfallFeed::release(int row, int to)
 {
-    if (!recording_ || row == to || folded_.rows <= 0) return std::nullopt;
+    if (!recording_ || row == to || row < 0 || row >= folded_.rows) return std::nullopt;
     // Rows run newest on top: the range's first sweep is the lower row's.
     const int top = std::clamp(std::min(row, to), 0, folded_.rows - 1);
     const int bottom = std::clamp(std::max(row, to), 0, folded_.rows - 1);
     const std::size_t from = first_sweep_of_row(bottom);
-    const std::size_t until = top == 0 ? recording_->sweeps.size() : first_sweep_of_row(top - 1);
+    std::size_t until = top == 0 ? recording_->sweeps.size() : first_sweep_of_row(top - 1);
+    // Sweeps of other settings mean other frequencies and levels: the holds
+    // end where the settings of the range's first sweep do.
+    bool cut = false;
+    for (const RecordedSettings& r : recording_->settings)
+        if (r.from_sweep > from && r.from_sweep < until) {
+            until = r.from_sweep;
+            cut = true;
+            break;
+        }
     RecordingHolds holds;
     const RecordedSweeps& sweeps = recording_->sweeps;
     for (std::size_t k = from; k < until; ++k) {
-        const auto b = sweeps.bytes(k);
+        auto b = sweeps.bytes(k);
+        // The closing 0 is no level.
+        if (!b.empty() && b.back() == 0) b = b.first(b.size() - 1);
         if (b.size() > holds.max.size()) {
             holds.max.resize(b.size(), 0);
             holds.min.resize(b.size(), 255);
@@ -555,7 +572,8 @@ std::optional<RecordingHolds> WaterfallFeed::release(int row, int to)
     const auto time = [&](std::size_t k) { return local_date_time_text(recorded_moment_us(k), true); };
     drop_pick();
     panel_.set_text(ctl::waterfall_time, "MAX HOLD in A, MIN HOLD in B (VIEW) of " + std::to_string(until - from) +
-                                             " sweeps, " + time(from) + " to " + time(until - 1));
+                                             " sweeps, " + time(from) + " to " + time(until - 1) +
+                                             (cut ? " (the settings changed after them)" : ""));
     return holds;
 }
 

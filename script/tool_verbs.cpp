@@ -413,7 +413,7 @@ bool whole_or_told(const RecordingReading& reading, const std::string& file, con
 {
     const RecordingScan& scan = reading.index().scan;
     if (scan.damage.empty()) return true;
-    problem = recording_damage_text(file, scan) + " " + holds;
+    problem = recording_damage_text(file, scan, holds);
     return false;
 }
 
@@ -425,16 +425,17 @@ bool run_recording_csv(const VerbArgs& v, const std::string& file, const std::st
     auto part = recording_part(v, file, "read", fresh, problem);
     if (!part) return false;
     const std::string name = QFileInfo(QString::fromStdString(file)).fileName().toStdString();
+    std::string why;  // the recording's problem, not the output's
     const auto table = [&](const PutBytes& put) {
-        std::string why;
-        const bool written = part->reading->table(part->span, v.hold, name, [&](std::string_view piece) {
+        return part->reading->table(part->span, v.hold, name, [&](std::string_view piece) {
             return put(reinterpret_cast<const std::uint8_t*>(piece.data()), piece.size());
         }, why);
-        if (!why.empty()) problem = why;
-        return written;
     };
-    if (!save_file_pieces(output, table, problem)) return false;
-    return whole_or_told(*part->reading, file, "The table holds the whole sweeps before it.", problem);
+    if (!save_file_pieces(output, table, problem)) {
+        if (!why.empty()) problem = why;
+        return false;
+    }
+    return whole_or_told(*part->reading, file, "in the table", problem);
 }
 
 // A recording as a waterfall picture (RecordingReading::picture). A damaged
@@ -454,16 +455,17 @@ bool run_waterfall(const VerbArgs& v, const std::string& file, const std::string
         return false;
     }
     RecordingReading& reading = *part->reading;
-    if (v.range && !reading.units(reading.index().settings_of(part->span.from), 1) &&
+    std::string no_units;
+    if (v.range && !reading.units(reading.index().settings_of(part->span.from), 1, &no_units) &&
         (v.range->first < 0 || v.range->second > 255 || v.range->first != std::floor(v.range->first) ||
          v.range->second != std::floor(v.range->second))) {
-        problem = "it holds no settings, so --range takes two sample values from 0 to 255";
+        problem = "its settings are " + no_units + ", so --range takes two sample values from 0 to 255";
         return false;
     }
     const auto picture = reading.picture(part->span, v.rows, v.annotate, v.range, problem);
     if (!picture) return false;
     if (!write_png(output, *picture, problem)) return false;
-    return whole_or_told(reading, file, "The picture shows the whole sweeps before it.", problem);
+    return whole_or_told(reading, file, "in the picture", problem);
 }
 
 // What a sweep recording holds: when it started and ended, its sweeps and
@@ -512,7 +514,7 @@ bool print_recording_info(std::FILE* out, const std::string& file, std::unique_p
     if (!index.scan.damage.empty()) {
         std::fprintf(out, "  damage:          at byte %llu: %s\n", static_cast<unsigned long long>(index.scan.damage_at),
                      index.scan.damage.c_str());
-        problem = recording_damage_text(file, index.scan);
+        problem = recording_damage_text(file, index.scan, "described");
         return false;
     }
     return true;

@@ -304,6 +304,15 @@ TEST(SweepRecording, SettingsRecordsAreKeptWithTheSweepTheyHoldFrom)
     EXPECT_EQ(damaged->sweeps.size(), 1u);
     EXPECT_EQ(damaged->damage, "no record starts there");
 
+    // More settings records than any recording holds are damage from the
+    // one too many.
+    std::vector<std::pair<std::size_t, Bytes>> many(ktr::most_settings_records + 1, {1, first});
+    const auto crowded = ktr::parse_recording(file_with_settings(sweeps, many), error);
+    ASSERT_TRUE(crowded) << error;
+    EXPECT_EQ(crowded->sweeps.size(), 1u);
+    EXPECT_EQ(crowded->settings.size(), ktr::most_settings_records);
+    EXPECT_NE(crowded->damage.find("more settings records"), std::string::npos) << crowded->damage;
+
     // A settings record longer than any is damage too.
     const auto too_long = ktr::parse_recording(file_with_settings(sweeps, {{1, Bytes(ktr::longest_settings_record + 1, 1)}}), error);
     ASSERT_TRUE(too_long) << error;

@@ -276,19 +276,24 @@ class OpenedRecording : public ktr::test::StartedProgram {
 protected:
     // 400 sweeps 50 ms apart, each 498 samples of `k % 50 + 20` with a
     // spike of 200 at cell k, after the settings of a display at centre
-    // 1200 MHz and span 100 MHz.
-    void write_recording(const char* name)
+    // 1200 MHz and span 100 MHz (and, with `changed_at`, the same settings
+    // again at centre 1300 MHz before that sweep).
+    void write_recording(const char* name, int changed_at = -1)
     {
         auto& w = instrument();
         w.panel().set_list_index(ctl::Combo1, 2);
         w.panel().set_value(ctl::HScroll4, 100);
         const auto settings = ktr::recording_settings_bytes(ktr::setup_of(w.panel(), w.state(), 0));
+        ktr::SetupRecord moved = ktr::setup_of(w.panel(), w.state(), 0);
+        moved.centre_mhz = 1300;
+        const auto other = ktr::recording_settings_bytes(moved);
         // Then the display goes back to where it was, for the opening to move it.
         w.panel().set_list_index(ctl::Combo1, 0);
         std::vector<std::uint8_t> file = ktr::recording_header_bytes({499, 1797235200LL * 1000000});
         const auto put = [&](const std::vector<std::uint8_t>& r) { file.insert(file.end(), r.begin(), r.end()); };
         put(ktr::settings_record_bytes(0, settings.data(), settings.size()));
         for (int k = 0; k < sweeps; ++k) {
+            if (k == changed_at) put(ktr::settings_record_bytes(static_cast<std::uint64_t>(k) * 50000, other.data(), other.size()));
             auto b = sweep(static_cast<std::uint8_t>(k % 50 + 20));
             b[static_cast<std::size_t>(k)] = 200;
             put(ktr::sweep_record_bytes(static_cast<std::uint64_t>(k) * 50000, b.data(), b.size()));
@@ -360,6 +365,22 @@ TEST_F(OpenedRecording, ItIsShownWholeInItsSettingsAndScrubbedAndItsRowsHeld)
     EXPECT_FALSE(feed.showing_recording());
     EXPECT_FALSE(panel().visible(ctl::recording_scrub));
     panel().click(ctl::STOP_BUTTON);
+}
+
+// A drag over sweeps of two settings holds those of the first only: the
+// others stand for other frequencies.
+TEST_F(OpenedRecording, AHoldEndsWhereTheSettingsChange)
+{
+    write_recording("moved.ktrec", 2);
+    open("moved.ktrec");
+    ASSERT_TRUE(instrument().waterfall_feed().showing_recording());
+    instrument().waterfall_MouseDown(255);
+    instrument().waterfall_MouseUp(255, 254);  // sweeps 0 to 2
+    EXPECT_NE(panel().text(ctl::waterfall_time).find("of 2 sweeps"), std::string::npos)
+        << panel().text(ctl::waterfall_time);
+    EXPECT_NE(panel().text(ctl::waterfall_time).find("the settings changed after them"), std::string::npos);
+    EXPECT_EQ(s().stored_a[2].number(), 21) << "sweep 2's spike is not held";
+    EXPECT_EQ(s().stored_b[497].number(), 20) << "the closing 0 is no level";
 }
 
 // A file that is no recording, or none at all, is one message; the live

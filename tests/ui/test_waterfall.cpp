@@ -294,7 +294,7 @@ TEST_F(WaterfallVerb, TheColoursRunFromTheNoiseFloorToTheStrongestSampleUnlessSe
     // settings: refused by that file.
     for (const char* beyond : {"0:256", "-1:20", "10.5:20"}) {
         EXPECT_EQ(verb({path("carrier.ktrec"), "--range", beyond}), 1) << beyond;
-        EXPECT_NE(errors().find("holds no settings"), std::string::npos) << errors();
+        EXPECT_NE(errors().find("its settings are not in the file"), std::string::npos) << errors();
     }
 }
 
