@@ -498,6 +498,13 @@ void WaterfallFeed::redraw_recording()
             }
         waterfall_row(std::span<const std::uint8_t>(row.data(), n), cells_, low, high, pane_.push_row());
     }
+    // A thin white line over the row from which other settings held, as
+    // the waterfall verb draws it.
+    for (const RecordedSettings& r : recording_->settings) {
+        if (r.from_sweep == 0 || r.from_sweep >= sweeps.size()) continue;
+        std::uint32_t* line = pane_.row(row_of_sweep(r.from_sweep));
+        std::fill(line, line + pane_.width(), 0x00FFFFFFu);
+    }
     host_.waterfall_changed();
 }
 

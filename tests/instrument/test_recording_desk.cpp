@@ -6,6 +6,7 @@
 // and changes nothing else.
 
 #include <QFile>
+#include <QImage>
 #include <QStringList>
 
 #include <cstdint>
@@ -374,6 +375,11 @@ TEST_F(OpenedRecording, AHoldEndsWhereTheSettingsChange)
     write_recording("moved.ktrec", 2);
     open("moved.ktrec");
     ASSERT_TRUE(instrument().waterfall_feed().showing_recording());
+    // The row that holds the change (sweeps 1 and 2, the second from the
+    // bottom) is a white line.
+    const QImage pane = instrument().waterfall_feed().pane().picture();
+    EXPECT_EQ(pane.pixel(10, 254) & 0xFFFFFFu, 0xFFFFFFu);
+    EXPECT_NE(pane.pixel(10, 253) & 0xFFFFFFu, 0xFFFFFFu);
     instrument().waterfall_MouseDown(255);
     instrument().waterfall_MouseUp(255, 254);  // sweeps 0 to 2
     EXPECT_NE(panel().text(ctl::waterfall_time).find("of 2 sweeps"), std::string::npos)
