@@ -79,6 +79,12 @@ int write_whole(int fd, const std::vector<std::uint8_t>& bytes, std::size_t& don
 
 }  // namespace
 
+std::int64_t recorded_moment_us(std::int64_t start_us, std::uint64_t offset_us)
+{
+    const auto after = static_cast<std::int64_t>(std::min<std::uint64_t>(offset_us, INT64_MAX));
+    return start_us > INT64_MAX - after ? INT64_MAX : start_us + after;
+}
+
 std::uint32_t crc32(const std::uint8_t* data, std::size_t size, std::uint32_t crc)
 {
     const auto& t = crc_tables;

@@ -74,6 +74,11 @@ inline constexpr std::size_t longest_settings_record = 4096;
 // hand, a few hundred times on a long day): one more is damage.
 inline constexpr std::size_t most_settings_records = 4096;
 
+// The moment (microseconds since 1970 UTC) of a capture `offset_us` after a
+// recording's start: both come from the file, so the sum is kept within the
+// clock's range.
+std::int64_t recorded_moment_us(std::int64_t start_us, std::uint64_t offset_us);
+
 // CRC-32 of `size` bytes, continuing from `crc` (0 to start).
 std::uint32_t crc32(const std::uint8_t* data, std::size_t size, std::uint32_t crc = 0);
 

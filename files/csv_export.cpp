@@ -8,6 +8,7 @@
 #include <optional>
 #include <vector>
 
+#include "adapter/sweep_recording.h"
 #include "display/redraw.h"
 #include "display/sample_readout.h"
 #include "settings/reference_level.h"
@@ -188,9 +189,7 @@ RecordingTable::RecordingTable(const std::string& name, std::int64_t start_us, s
 
 std::int64_t RecordingTable::moment(std::uint64_t offset_us) const
 {
-    // Both come from the file: the sum is kept within the clock's range.
-    const std::int64_t limited = static_cast<std::int64_t>(std::min<std::uint64_t>(offset_us, INT64_MAX));
-    return start_us_ > INT64_MAX - limited ? INT64_MAX : start_us_ + limited;
+    return recorded_moment_us(start_us_, offset_us);
 }
 
 bool RecordingTable::begin_part(const SweepUnits* units, std::size_t width, std::uint64_t from_us,

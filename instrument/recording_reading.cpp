@@ -52,10 +52,7 @@ bool RecordingReading::open(const std::string& path, std::string_view use, std::
 
 std::int64_t RecordingReading::moment_us(std::size_t k) const
 {
-    // Both come from the file: the sum is kept within the clock's range.
-    const std::int64_t start = index_.scan.header.start_time_us;
-    const std::int64_t after = static_cast<std::int64_t>(std::min<std::uint64_t>(index_.offsets_us[k], INT64_MAX));
-    return start > INT64_MAX - after ? INT64_MAX : start + after;
+    return recorded_moment_us(index_.scan.header.start_time_us, index_.offsets_us[k]);
 }
 
 std::optional<RecordingSpan> RecordingReading::part(double from_s, double to_s, std::string& problem) const

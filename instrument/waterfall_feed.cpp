@@ -452,10 +452,7 @@ void WaterfallFeed::leave_recording()
 
 std::int64_t WaterfallFeed::recorded_moment_us(std::size_t k) const
 {
-    const std::int64_t start = recording_->header.start_time_us;
-    const std::int64_t after =
-        static_cast<std::int64_t>(std::min<std::uint64_t>(recording_->sweeps.offset_us(k), INT64_MAX));
-    return start > INT64_MAX - after ? INT64_MAX : start + after;
+    return ktr::recorded_moment_us(recording_->header.start_time_us, recording_->sweeps.offset_us(k));
 }
 
 // Row 0 on top is the newest part of the recording, as live.
@@ -481,9 +478,7 @@ void WaterfallFeed::redraw_recording()
 {
     columns_follow();
     const RecordedSweeps& sweeps = recording_->sweeps;
-    SweepFolder folder(sweeps.size(), static_cast<int>(sweeps.longest()), pane_.height());
-    for (std::size_t k = 0; k < sweeps.size(); ++k) folder.add(k, sweeps.bytes(k));
-    folded_ = folder.take();
+    folded_ = fold_sweeps(sweeps, pane_.height());
     pane_.clear();
     const int low = panel_.value(ctl::waterfall_low);
     const int high = panel_.value(ctl::waterfall_high);
