@@ -723,6 +723,8 @@ void MainWindow::build_menus()
     marker_to_peak->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_1));
     auto* marker_to_next_peak = item(markers_menu, ctl::marker_to_next_peak, QStringLiteral("Marker &2 to next peak"));
     marker_to_next_peak->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_2));
+    markers_menu->addSeparator();
+    item(markers_menu, ctl::marker_levels, QStringLiteral("Show marker &levels"))->setCheckable(true);
 }
 
 }  // namespace ktr

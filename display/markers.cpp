@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "display/sample_readout.h"
 #include "display/trace_plot.h"
 #include "settings/frequency_axis.h"
 #include "settings/reference_level.h"
@@ -19,6 +20,10 @@ constexpr double marker_top = 260;
 constexpr double line_left = -40;
 constexpr double line_right = 1040;
 
+// Where a marker's level is written: under the top edge, beside its line.
+constexpr double level_text_top = 253;
+constexpr double level_text_line = 11;  // one line of the display's text further down
+
 void draw_marker(DisplayMarks& marks, Form& form, const InstrumentState& s, const RedrawReadings& r, int p,
                  ControlId readout, std::int32_t rgb, double digit_dx, const char* digit)
 {
@@ -26,6 +31,44 @@ void draw_marker(DisplayMarks& marks, Form& form, const InstrumentState& s, cons
     const double x = p + s.h_offset;
     marks.line(x, marker_bottom, x, marker_top, rgb);
     marks.text(x + digit_dx, 15, digit);
+}
+
+// The text of a marker's level: the trace it is read on, the level as the
+// level lines write theirs, and the unit; "no level" where no sample stands.
+std::string marker_level_text(const std::optional<MarkerLevel>& m, const InstrumentState& s)
+{
+    if (!m) return "no level";
+    return std::string(m->trace_b ? "B " : "A ") + format_mask(m->level, mask_level) + s.unit_suffix.to_text();
+}
+
+// A text beside a marker's line at height y: on the side its digit stands
+// (marker 1's to the left, 2's to the right), or on the other side where
+// that would run out of the picture.
+void text_beside(DisplayMarks& marks, double x, double y, bool left, std::string text)
+{
+    if (left && x < 250) left = false;
+    if (!left && x > 750) left = true;
+    if (left) marks.text(x, y, std::move(text), x);
+    else marks.text(x + 6, y, std::move(text));
+}
+
+// The levels under the markers shown, and in d/F their difference (marker
+// 2's less marker 1's, from the levels as written), when the Markers menu
+// has them shown.
+void draw_marker_levels(DisplayMarks& marks, const Form& form, const InstrumentState& s, const RedrawReadings& r,
+                        int p1, std::optional<int> p2)
+{
+    if (!form.checked(ctl::marker_levels)) return;
+    const double reference = reference_level(form);
+    const auto l1 = marker_level(s, r, reference, p1);
+    text_beside(marks, p1 + s.h_offset, level_text_top, true, marker_level_text(l1, s));
+    if (!p2) return;
+    const auto l2 = marker_level(s, r, reference, *p2);
+    text_beside(marks, *p2 + s.h_offset, level_text_top, false, marker_level_text(l2, s));
+    if (!l1 || !l2) return;
+    const double delta = read_number(format_mask(l2->level, mask_level)) - read_number(format_mask(l1->level, mask_level));
+    text_beside(marks, *p2 + s.h_offset, level_text_top - level_text_line, false,
+                "\u0394 " + format_mask(delta, mask_level) + " dB");
 }
 
 // Line 1 with its text: the digit, three blanks, the level and the unit.
@@ -109,6 +152,7 @@ DisplayMarks marker_step(Form& form, InstrumentState& s, const RedrawReadings& r
         form.set_text(ctl::Label40, "");
         form.set_text(ctl::Label41, "");
         draw_marker(marks, form, s, r, p1, ctl::Label39, s.setup.trace_a_rgb, -20, "1");
+        draw_marker_levels(marks, form, s, r, p1, std::nullopt);
         s.marker_mode = Variant::int16(0);
     }
     if (form.checked(marker_selector[1])) {  // OFF
@@ -132,6 +176,7 @@ DisplayMarks marker_step(Form& form, InstrumentState& s, const RedrawReadings& r
         // The difference of the readouts as shown, after their rounding.
         const double delta = std::fabs(read_number(form.text(ctl::Label39)) - read_number(form.text(ctl::Label41)));
         form.set_text(ctl::Label40, format_mask(delta, s.freq_format.to_text()));
+        draw_marker_levels(marks, form, s, r, p1, p2);
         s.marker_mode = Variant::int16(3);
     }
     return marks;

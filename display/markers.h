@@ -35,7 +35,7 @@ struct DisplayMarks {
     };
     std::array<Line, 2> lines{};
     int line_count = 0;
-    std::array<Text, 3> texts{};
+    std::array<Text, 6> texts{};
     int text_count = 0;
 
     void line(double x1, double y1, double x2, double y2, std::int32_t rgb)
@@ -74,7 +74,9 @@ ReadoutTexts widest_readout_texts();
 
 // The marker step: by the selector's buttons in index order, the readouts
 // FM 1, Delta MHz and FM 2, the bars' enabled states, marker_mode, and the
-// marker lines with their digits. CF moves marker 1 to the centre and
+// marker lines with their digits; with the Markers menu's marker levels
+// shown, beside each line under the top edge the level of the trace under
+// it, and in d/F the difference of the two. CF moves marker 1 to the centre and
 // selects ON, which while paused redraws from inside this step; it draws
 // nothing itself.
 DisplayMarks marker_step(Form& form, InstrumentState& s, const RedrawReadings& r, int p1, int p2);

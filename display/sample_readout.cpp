@@ -1,6 +1,8 @@
 #include "display/sample_readout.h"
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "display/markers.h"
 #include "traces/trace_memory.h"
@@ -45,6 +47,32 @@ std::optional<double> drawn_sample(const InstrumentState& s, bool trace_b, int i
     const Cell& c = trace_b ? s.stored_b[i] : mode == mode_clear_write ? s.trace_a[i] : s.stored_a[i];
     if (c.is_unset()) return std::nullopt;
     return c.number();
+}
+
+std::optional<MarkerLevel> marker_level(const InstrumentState& s, const RedrawReadings& r, double reference, int p)
+{
+    bool trace_b = false;
+    std::optional<long long> n = drawn_count(s, false);
+    if (!n) {
+        trace_b = true;
+        n = drawn_count(s, true);
+    }
+    if (!n || *n < 0) return std::nullopt;
+    const TraceGeometry g = trace_geometry(s);
+    // The cells stand evenly along the axis: the nearest one to the marker
+    // (the marker stands at p + h_offset, as a cell's place reads back).
+    const double x0 = sample_point(*n, g, 0, 0).x - g.h_offset;
+    const double x1 = sample_point(*n, g, 1, 0).x - g.h_offset;
+    if (!std::isfinite(x0) || !std::isfinite(x1) || x1 == x0) return std::nullopt;
+    const double at = std::round((p - x0) / (x1 - x0));
+    const long long last = std::min<long long>(*n, VariantRow::last_index);
+    if (!(at >= 0 && at <= static_cast<double>(last))) return std::nullopt;
+    const int cell = static_cast<int>(at);
+    const auto value = drawn_sample(s, trace_b, cell);
+    if (!value) return std::nullopt;
+    const double level = read_point(sample_point(*n, g, cell, *value), r, reference, g.h_offset).level;
+    if (!std::isfinite(level)) return std::nullopt;
+    return MarkerLevel{trace_b, cell, level};
 }
 
 }  // namespace ktr

@@ -32,4 +32,15 @@ std::optional<long long> drawn_count(const InstrumentState& s, bool trace_b);
 // BLANK or an unset cell.
 std::optional<double> drawn_sample(const InstrumentState& s, bool trace_b, int i);
 
+// The level a marker at bar position p reads on the trace under it: trace
+// A's, or B's when A is BLANK; the cell drawn nearest the marker, read as
+// the CSV reads it. None when neither trace shows a sample there (a marker
+// beyond the trace's ends, an unset cell).
+struct MarkerLevel {
+    bool trace_b;
+    int cell;
+    double level;  // in the reference level's unit
+};
+std::optional<MarkerLevel> marker_level(const InstrumentState& s, const RedrawReadings& r, double reference, int p);
+
 }  // namespace ktr

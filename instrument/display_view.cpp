@@ -218,6 +218,12 @@ void DisplayView::marker_to_next_peak()
     panel_.set_value(ctl::HScroll6, *p);
 }
 
+void DisplayView::toggle_marker_levels()
+{
+    panel_.set_checked(ctl::marker_levels, !panel_.checked(ctl::marker_levels));
+    redraw_if_paused();
+}
+
 // Grabbing and dragging markers and level lines: the display sets the
 // bars, whose change handlers redraw.
 void DisplayView::mouse_down(bool left_button, double x, double y)

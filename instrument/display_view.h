@@ -87,6 +87,8 @@ public:
     // to the next peak.
     void marker_to_peak();
     void marker_to_next_peak();
+    // The levels beside the markers shown, or no longer.
+    void toggle_marker_levels();
     // The mouse on the display grabs and drags markers and level lines
     // (positions in the display's user scale).
     void mouse_down(bool left_button, double x, double y);

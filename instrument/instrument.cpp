@@ -94,6 +94,7 @@ const Handler handlers[] = {
     {ctl::waterfall_auto, E::click, &I::waterfall_auto_Click},
     {ctl::marker_to_peak, E::click, &I::marker_to_peak_Click},
     {ctl::marker_to_next_peak, E::click, &I::marker_to_next_peak_Click},
+    {ctl::marker_levels, E::click, &I::marker_levels_Click},
     {ctl::get_overlay, E::click, &I::get_overlay_Click},
     {ctl::remove_overlay, E::click, &I::remove_overlay_Click},
     {ctl::save_overlay, E::click, &I::save_overlay_Click},
@@ -215,6 +216,8 @@ void Instrument::Form_Load(StartUp how)
     // Level lines and frequency markers OFF.
     f.set_checked(line_selector[1], true);
     f.set_checked(marker_selector[1], true);
+    // The markers' levels shown beside them.
+    f.set_checked(ctl::marker_levels, true);
     // The information panel closed.
     f.set_visible(ctl::Frame12, false);
     // The window shown, centred on the screen.

@@ -185,6 +185,7 @@ public:
     void Check1_Click() { display_.redraw_at_once(); }             // 2 dB/div: redraws at once, acquiring or not
     void marker_to_peak_Click() { display_.marker_to_peak(); }            // Markers > to peak (Ctrl+1)
     void marker_to_next_peak_Click() { display_.marker_to_next_peak(); }  // Markers > to next peak (Ctrl+2)
+    void marker_levels_Click() { display_.toggle_marker_levels(); }       // Markers > Show marker levels
     void a_color_Click() { choose_colour(state_->setup.trace_a_rgb, ctl::Shape8); }  // Colours > trace A
     void b_color_Click() { choose_colour(state_->setup.trace_b_rgb, ctl::Shape7); }  // Colours > trace B
     void line_color_Click() { choose_colour(state_->setup.line_rgb, std::nullopt); } // Colours > lines

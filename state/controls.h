@@ -220,6 +220,7 @@ enum class ControlKind : std::uint8_t {
     X(markers_menu,      "markers_menu",      menu,      0, 0, 0, 0, "Markers menu") \
     X(marker_to_peak,    "marker_to_peak",    menu_item, 0, 0, 0, 0, "marker 1 to peak") \
     X(marker_to_next_peak, "marker_to_next_peak", menu_item, 0, 0, 0, 0, "marker 2 to next peak") \
+    X(marker_levels,     "marker_levels",     menu_item, 0, 0, 0, 0, "marker levels shown") \
     /* The waterfall window: its menu item, the colour map's bounds, whether */ \
     /* they follow the sweeps, and the capture time of the sweep picked in it */ \
     X(show_waterfall,    "show_waterfall",    menu_item, 0, 0, 0, 0, "Waterfall window") \

@@ -203,6 +203,7 @@ TEST_F(WindowLayout, MenuTreeHasEveryItemUnderItsMenu)
         {"help_me", "Explain", "About this &Program"},
         {"markers_menu", "marker_to_peak", "Marker &1 to peak"},
         {"markers_menu", "marker_to_next_peak", "Marker &2 to next peak"},
+        {"markers_menu", "marker_levels", "Show marker &levels"},
     };
     for (const auto& i : items) {
         auto* menu = qobject_cast<QMenu*>(control(i.menu));
