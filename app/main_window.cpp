@@ -207,6 +207,8 @@ double MainWindow::screen_dpi() const
 
 void MainWindow::after_sweep() { emit sweep_captured(); }
 
+void MainWindow::alarm() { QApplication::beep(); }
+
 void MainWindow::show_waterfall(bool shown)
 {
     if (!shown) {

@@ -139,6 +139,7 @@ private:
     double screen_dpi() const override;
     void show_recording_status(const RecordingStatus& status) override;
     void after_sweep() override;
+    void alarm() override;
     void show_waterfall(bool shown) override;
     void waterfall_changed() override;
 

@@ -129,6 +129,8 @@ void PanelBinding::show(ControlId c, PanelProperty property)
             if (w->text() != t) w->setText(t);
         } else if (auto* w = qobject_cast<QGroupBox*>(o)) {
             if (w->title() != t) w->setTitle(t);
+        } else if (auto* a = qobject_cast<QAction*>(o)) {
+            if (a->text() != t) a->setText(t);
         }
         break;
     }
@@ -175,8 +177,15 @@ void PanelBinding::show(ControlId c, PanelProperty property)
         else if (auto* w = qobject_cast<QWidget*>(o)) w->setVisible(p.visible(c));
         break;
     case PanelProperty::fill_colour:
-        if (auto* s = qobject_cast<Swatch*>(o); s && s->fill_rgb() != p.fill_colour(c))
+        if (auto* s = qobject_cast<Swatch*>(o); s && s->fill_rgb() != p.fill_colour(c)) {
             s->set_fill_rgb(p.fill_colour(c));
+        } else if (auto* l = qobject_cast<QLabel*>(o)) {
+            // A label filled (the limit verdict's red) or not (negative).
+            const std::int32_t rgb = p.fill_colour(c);
+            const QColor fill = QColor::fromRgb(rgb & 0xFF, (rgb >> 8) & 0xFF, (rgb >> 16) & 0xFF);
+            l->setStyleSheet(rgb < 0 || rgb == 0 ? QString()
+                                                 : QStringLiteral("background:%1; color:white;").arg(fill.name()));
+        }
         break;
     case PanelProperty::caption: break;
     }

@@ -39,6 +39,14 @@ void MainWindow::build_recording_status()
     record_status_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     record_status_->hide();
     row->addWidget(record_status_);
+    // The limit verdict, after the recording status: its own label, shown
+    // while limit lines are loaded, red from a FAIL until the next PASS.
+    auto* limit_status = new QLabel(corner);
+    binding_.add(ctl::limit_status, limit_status);
+    limit_status->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    limit_status->setContentsMargins(4, 0, 4, 0);
+    limit_status->hide();
+    row->addWidget(limit_status);
     // The badge the menu bar shows already stays, to the right of the status.
     if (QWidget* badge = menuBar()->cornerWidget(Qt::TopRightCorner)) row->addWidget(badge);
     menuBar()->setCornerWidget(corner, Qt::TopRightCorner);

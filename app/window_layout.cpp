@@ -696,6 +696,12 @@ void MainWindow::build_menus()
     item(overlays, ctl::remove_overlay, QStringLiteral("&Remove Overlay"));
     item(overlays, ctl::save_overlay, QStringLiteral("&Create Overlay"));
     item(overlays, ctl::set_colors, QStringLiteral("&Overlay Color"));
+    // Limit lines, checked against every sweep.
+    overlays->addSeparator();
+    item(overlays, ctl::limit_lines, QStringLiteral("&Limit lines\u2026"));
+    item(overlays, ctl::remove_limit_lines, QStringLiteral("&Remove limit lines"))->setEnabled(false);
+    item(overlays, ctl::limit_trace_b, QStringLiteral("Limits check trace &B"))->setCheckable(true);
+    item(overlays, ctl::limit_alarm, QStringLiteral("&Alarm on a limit failure"))->setCheckable(true);
     // The waterfall's window, beside this one.
     overlays->addSeparator();
     item(overlays, ctl::show_waterfall, QStringLiteral("&Waterfall"))->setCheckable(true);

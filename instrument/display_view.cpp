@@ -100,8 +100,21 @@ void DisplayView::draw_traces()
     if (pass.failed) return;
 
     canvas_.set_scale(fixed_display_scale);
+    draw_limits(readings);
     draw_markers_and_lines(readings, panel_.value(ctl::HScroll5), panel_.value(ctl::HScroll6),
                            panel_.value(ctl::HScroll3), panel_.value(ctl::HScroll7));
+}
+
+// The limit lines, over the traces and under the markers, in the fixed
+// display scale where markers and level lines read frequencies and levels.
+void DisplayView::draw_limits(const RedrawReadings& readings)
+{
+    if (!limits_) return;
+    const double reference = reference_level(panel_);
+    paint_polylines(canvas_.image(), fixed_display_scale,
+                    limit_display_lines(*limits_, readings, reference, state_.unit_suffix.to_text(), state_.h_offset),
+                    limit_line_rgb);
+    changed();
 }
 
 // The last step of every redraw, in the fixed display scale, with the four
@@ -115,6 +128,7 @@ void DisplayView::draw_markers_and_lines(const RedrawReadings& readings, int p1,
     const DisplayMarks lines = level_line_step(panel_, state_, readings, q1, q2);
     paint_marks(canvas_.image(), fixed_display_scale, lines, canvas_.text_rgb());
     changed();
+    if (redrawn) redrawn();
 }
 
 void DisplayView::redraw_if_paused()

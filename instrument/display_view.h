@@ -10,10 +10,12 @@
 
 #include <QImage>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
 #include "display/redraw.h"
+#include "files/limit_lines.h"
 #include "instrument/display_canvas.h"
 #include "instrument/host.h"
 #include "instrument/run_timer.h"
@@ -87,6 +89,12 @@ public:
     // to the next peak.
     void marker_to_peak();
     void marker_to_next_peak();
+    // The limit lines drawn over the traces from the next redraw on (none:
+    // no longer); the lines stay the caller's.
+    void show_limits(const LimitLines* lines) { limits_ = lines; }
+    // Runs after each redraw has drawn the markers and level lines (the
+    // limit verdict of what is shown while paused).
+    std::function<void()> redrawn;
     // The levels beside the markers shown, or no longer.
     void toggle_marker_levels();
     // The mouse on the display grabs and drags markers and level lines
@@ -118,6 +126,7 @@ public:
     };
 
 private:
+    void draw_limits(const RedrawReadings& readings);
     void draw_markers_and_lines(const RedrawReadings& readings, int p1, int p2, int q1, int q2);
 
     InstrumentState& state_;
@@ -133,6 +142,7 @@ private:
     std::unique_ptr<PointF[]> polyline_;
     // Handlers running now, one inside the other; a redraw asked for until
     // the outermost has returned.
+    const LimitLines* limits_ = nullptr;
     int handling_ = 0;
     bool redraw_wanted_ = false;
     bool stale_ = false;

@@ -64,6 +64,8 @@ public:
     virtual void show_recording_status(const RecordingStatus& /*status*/) {}
     // A sweep reached the live rows (after a running recording took it).
     virtual void after_sweep() {}
+    // A new limit failure, when the alarm is asked for.
+    virtual void alarm() {}
     // While a recording is read for the waterfall: the instrument's
     // recording_poll_Timer every few tens of milliseconds, until stopped.
     virtual void start_recording_poll() {}
@@ -104,9 +106,12 @@ public:
         }
     }
 
+    void alarm() override { ++alarms; }
+
     bool tick_running = false;
     int tick_ms = 0;
     int display_changes = 0;
+    int alarms = 0;
     std::optional<double> date;
     std::vector<std::function<void()>> posted;
     RecordingStatus recording_status;

@@ -96,6 +96,10 @@ const Handler handlers[] = {
     {ctl::marker_to_next_peak, E::click, &I::marker_to_next_peak_Click},
     {ctl::marker_levels, E::click, &I::marker_levels_Click},
     {ctl::get_overlay, E::click, &I::get_overlay_Click},
+    {ctl::limit_lines, E::click, &I::limit_lines_Click},
+    {ctl::remove_limit_lines, E::click, &I::remove_limit_lines_Click},
+    {ctl::limit_trace_b, E::click, &I::limit_trace_b_Click},
+    {ctl::limit_alarm, E::click, &I::limit_alarm_Click},
     {ctl::remove_overlay, E::click, &I::remove_overlay_Click},
     {ctl::save_overlay, E::click, &I::save_overlay_Click},
     {ctl::set_colors, E::click, &I::set_colors_Click},
@@ -139,11 +143,14 @@ Instrument::Instrument(const CommandLine& options, std::unique_ptr<PortIo> port,
                         [this] {
                             waterfall_.leave_recording();
                             waterfall_.drop_pick();
+                            limits_.run_started();
                         },
-                    // Each sweep captured, in one place: the recorder takes
-                    // it, then the waterfall's live rows, then the window.
+                    // Each sweep captured, in one place: its limit verdict,
+                    // the recorder takes it, then the waterfall's live rows,
+                    // then the window.
                     .sweep_captured =
                         [this](SimClock::time_point read_at) {
+                            limits_.sweep_captured();
                             recording_.sweep_captured(read_at);
                             waterfall_.add_captured_sweep(read_at);
                             host_.after_sweep();
@@ -151,9 +158,12 @@ Instrument::Instrument(const CommandLine& options, std::unique_ptr<PortIo> port,
       axis_(*state_, panel_, display_),
       file_(*state_, panel_, dialogs_),
       files_(*state_, panel_, dialogs_, host_, file_, display_, timer_, acquisition_),
-      pictures_(*state_, panel_, dialogs_, host_, file_, display_, timer_)
+      pictures_(*state_, panel_, dialogs_, host_, file_, display_, timer_),
+      limits_(*state_, panel_, dialogs_, host_, display_)
 {
     panel_.on_event = [this](ControlId c, ControlEvent e) { handle(c, e); };
+    // What a redraw shows is judged against the limit lines while paused.
+    display_.redrawn = [this] { limits_.redrawn(); };
 }
 
 Instrument::~Instrument() = default;

@@ -30,6 +30,7 @@
 #include "instrument/display_file.h"
 #include "instrument/display_view.h"
 #include "instrument/host.h"
+#include "instrument/limit_watch.h"
 #include "instrument/picture_desk.h"
 #include "instrument/recording_desk.h"
 #include "instrument/run_timer.h"
@@ -123,6 +124,8 @@ public:
     // its row `row` from the top, and the level a byte value reads as in
     // the display's unit (with the readings of the display's last redraw).
     WaterfallFeed& waterfall_feed() { return waterfall_; }
+    LimitWatch& limit_watch() { return limits_; }
+    const LimitWatch& limit_watch() const { return limits_; }
     const WaterfallFeed& waterfall_feed() const { return waterfall_; }
     void waterfall_MouseDown(int row) { if (waterfall_.pick(row)) display_.redraw(); }  // a row picked shows on the display
     void waterfall_MouseUp(int row, int to) { if (auto h = waterfall_.release(row, to)) display_.show_holds(*h); }  // rows dragged over in a recording: their holds into A and B
@@ -213,6 +216,10 @@ public:
     void remove_overlay_Click() { display_.remove_background(); }      // Overlays > Remove overlay
     void save_overlay_Click() { pictures_.create_overlay(); }          // Overlays > Save as overlay
     void set_colors_Click() { pictures_.choose_overlay_colour(); }     // Overlays > Set colours
+    void limit_lines_Click() { limits_.load_asked(); }                 // Overlays > Limit lines...
+    void remove_limit_lines_Click() { limits_.remove(); }              // Overlays > Remove limit lines
+    void limit_trace_b_Click() { limits_.toggle_trace_b(); }           // Overlays > Limits check trace B
+    void limit_alarm_Click() { limits_.toggle_alarm(); }               // Overlays > Alarm on a failure
     void save_form_bitmap_Click() { pictures_.save_bitmap(); }         // File > Save window as bitmap
     void print_form_Click() { pictures_.Print_screen(); }              // File > Print
     void Printer_setup_Click() { pictures_.choose_printer(); }         // File > Printer setup
@@ -257,6 +264,9 @@ private:
     TraceFiles files_;
     // Overlays, bitmaps and printing.
     PictureDesk pictures_;
+    // The limit lines and the verdict of each sweep: it reads the state,
+    // sets its own menu items and status, and hands the lines to the display.
+    LimitWatch limits_;
     bool program_ended_ = false;
 
     // The instrument as start-up left it (keep_start).

@@ -73,4 +73,18 @@ void paint_marks(QImage& picture, const UserScale& scale, const DisplayMarks& ma
     }
 }
 
+void paint_polylines(QImage& picture, const UserScale& scale, const std::vector<std::vector<ScalePoint>>& lines,
+                     std::int32_t rgb)
+{
+    const PixelBuffer pixels = pixel_buffer(picture);
+    const std::uint32_t pixel = TracePainter::pixel_of(rgb);
+    for (const auto& line : lines)
+        for (std::size_t i = 1; i < line.size(); ++i) {
+            const PixelPoint a = scale.to_pixel(line[i - 1].x, line[i - 1].y);
+            const PixelPoint b = scale.to_pixel(line[i].x, line[i].y);
+            draw_line_unrounded(pixels, {clamp_coordinate(a.column), clamp_coordinate(a.row)},
+                                {clamp_coordinate(b.column), clamp_coordinate(b.row)}, pixel);
+        }
+}
+
 }  // namespace ktr

@@ -8,6 +8,7 @@
 #include <QImage>
 
 #include <cstdint>
+#include <vector>
 
 #include "display/markers.h"
 #include "display/raster_lines.h"
@@ -30,5 +31,10 @@ QFont display_font();
 // display scale), into the picture: lines one pixel wide in their colours,
 // texts in `text_rgb` with their top left corner at the pen position.
 void paint_marks(QImage& picture, const UserScale& scale, const DisplayMarks& marks, std::int32_t text_rgb);
+
+// Draws polylines given in `scale` one pixel wide in `rgb`, cut at the
+// picture's edges (the limit lines).
+void paint_polylines(QImage& picture, const UserScale& scale, const std::vector<std::vector<ScalePoint>>& lines,
+                     std::int32_t rgb);
 
 }  // namespace ktr

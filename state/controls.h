@@ -208,6 +208,12 @@ enum class ControlKind : std::uint8_t {
     X(remove_overlay,    "remove_overlay",    menu_item, 0, 0, 0, 0, "Remove overlay") \
     X(save_overlay,      "save_overlay",      menu_item, 0, 0, 0, 0, "Save overlay") \
     X(set_colors,        "set_colors",        menu_item, 0, 0, 0, 0, "overlay colour") \
+    /* Limit lines: loaded, removed, the trace checked, the alarm, the verdict */ \
+    X(limit_lines,       "limit_lines",       menu_item, 0, 0, 0, 0, "load limit lines") \
+    X(remove_limit_lines, "remove_limit_lines", menu_item, 0, 0, 0, 0, "remove limit lines") \
+    X(limit_trace_b,     "limit_trace_b",     menu_item, 0, 0, 0, 0, "limits check trace B") \
+    X(limit_alarm,       "limit_alarm",       menu_item, 0, 0, 0, 0, "alarm on a limit failure") \
+    X(limit_status,      "limit_status",      label,     0, 0, 0, 0, "limit verdict") \
     X(vert_offset,       "vert_offset",       menu_item, 0, 0, 0, 0, "Positioning controls (adjustments)") \
     X(help_me,           "help_me",           menu,      0, 0, 0, 0, "Help menu") \
     X(Information,       "Information",       menu_item, 0, 0, 0, 0, "Information") \

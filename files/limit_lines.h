@@ -1,0 +1,152 @@
+// Limit lines: a plain text file the user writes in an editor or a
+// spreadsheet, and the check of sweeps against it.
+//
+//   unit,dBm                 the unit of the levels below: dBm or dBmV
+//   # a comment              empty lines and lines starting with # are skipped
+//   1100,-30,-60             MHz, upper limit, lower limit
+//   1150.5,,-60              an empty field: no limit of that kind here
+//   1150.5,-20               fewer fields: the missing ones are empty
+//
+// Frequencies (0 MHz or more) rise; the same frequency twice is a step, where the line jumps.
+// Between neighbouring points the limits are straight lines: an upper limit
+// runs from one point to the next only when both give one (likewise a lower
+// limit); outside the first and last frequency there is no limit. Numbers
+// are read with "." decimals whatever the locale; lines end in LF or CRLF,
+// and a UTF-8 BOM may open the file.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "display/redraw.h"
+#include "display/user_scale.h"
+
+namespace ktr {
+
+// The most a limit file holds: 1 MB, and 100000 points.
+inline constexpr std::size_t longest_limit_file = 1 << 20;
+inline constexpr std::size_t most_limit_points = 100000;
+// Levels beyond this many dB either way are no level a limit can mean; the
+// bound keeps every margin a finite number.
+inline constexpr double widest_limit_level = 1e6;
+
+struct LimitPoint {
+    double mhz = 0;
+    std::optional<double> upper;
+    std::optional<double> lower;
+    bool operator==(const LimitPoint&) const = default;
+};
+
+struct LimitLines {
+    std::string unit;  // "dBm" or "dBmV" (the file may write either in any case)
+    std::vector<LimitPoint> points;
+    bool operator==(const LimitLines&) const = default;
+};
+
+// The limits of a file's text, or nothing with `error` saying in one line
+// what is wrong and on which line: `line 4: "12x" is not a level in dBm`.
+// A file that gives no limit line at all (no two points in a row that both
+// give an upper, or both a lower limit) is refused too.
+std::optional<LimitLines> parse_limit_lines(std::string_view text, std::string& error);
+// The same read from the file `path` (opened for reading only).
+std::optional<LimitLines> read_limit_file(const std::string& path, std::string& error);
+
+// What takes a level in the file's unit to one in `display_unit` ("dBm",
+// "dBmv", " dBmV" ...: blanks and case do not matter; any other text reads
+// as dBm). The analyzer puts 0 dBm at 49 dBmV: dBm to dBmV is +49, back -49.
+double limit_unit_offset(const LimitLines& l, std::string_view display_unit);
+
+// The limits at `mhz`, in the file's unit: for each kind the value on the
+// line through that frequency, none where no line of that kind passes. At a
+// step the stricter of the two: the lower of the upper limits, the higher of
+// the lower ones.
+struct LimitsAt {
+    std::optional<double> upper, lower;
+};
+LimitsAt limits_at(const LimitLines& l, double mhz);
+
+// The lines to draw, in (MHz, level in the file's unit + `unit_offset`):
+// one polyline for each unbroken run of the upper (or lower) limit. A step
+// is a vertical piece of its polyline.
+struct LimitVertex {
+    double mhz;
+    double level;
+    bool operator==(const LimitVertex&) const = default;
+};
+std::vector<std::vector<LimitVertex>> limit_polylines(const LimitLines& l, bool upper, double unit_offset);
+
+// How a sweep, or many, stood against the limits. The margin is upper
+// limit - level or level - lower limit, in dB; negative where it fails.
+struct LimitVerdict {
+    bool checked = false;  // some cell with a sample lay under a limit
+    bool pass = true;      // no cell above its upper nor below its lower limit
+    double worst_margin_db = std::numeric_limits<double>::infinity();
+    double worst_mhz = std::numeric_limits<double>::quiet_NaN();
+    bool worst_is_upper = true;
+};
+
+// Folds one verdict into those before it: checked and failed when either
+// was, the smaller margin (on a tie the earlier one's). Counting the
+// failing sweeps is the caller's.
+void fold_verdict(LimitVerdict& into, const LimitVerdict& v);
+
+// In words for the user: "PASS, worst margin 3.2 dB at 1180.400 MHz",
+// "FAIL, 1.0 dB over the upper limit at 1180.400 MHz", "FAIL, 2.5 dB under
+// the lower limit at 1180.400 MHz", or "no limit over the sweep's
+// frequencies". Margins are in dB whatever the unit.
+std::string margin_text(const LimitVerdict& v);
+
+// The limits worked out once for the cells of a sweep (the frequency of
+// each cell in MHz), in the display's unit, so that checking a sweep is one
+// pass over its cells.
+class LimitMask {
+public:
+    LimitMask(const LimitLines& l, std::string_view display_unit, std::span<const double> cell_mhz);
+
+    bool covers_any() const { return first_ < end_; }  // some cell lies under a limit
+    std::size_t cells() const { return upper_.size(); }
+    // The limits of cell i in the display's unit, NaN where there is none.
+    double upper(std::size_t i) const { return upper_[i]; }
+    double lower(std::size_t i) const { return lower_[i]; }
+
+    // The verdict of one sweep: `level[i]` the level of cell i in the
+    // display's unit, NaN for a cell without a sample (skipped). A sweep
+    // shorter than the mask is checked over its own cells; cells past the
+    // mask's are not looked at.
+    LimitVerdict check(std::span<const double> level) const;
+    // The same over a sweep's bytes, byte i the sample of cell i (without
+    // the closing 0), read through `level`, the level of each byte value.
+    LimitVerdict check(std::span<const std::uint8_t> bytes, const std::array<double, 256>& level) const;
+
+private:
+    template <class LevelOf>
+    LimitVerdict verdict(std::size_t count, LevelOf level_of) const;
+
+    std::vector<double> mhz_;
+    std::vector<double> upper_;
+    std::vector<double> lower_;
+    std::size_t first_ = 0;  // the cells under some limit lie in [first_, end_)
+    std::size_t end_ = 0;
+};
+
+// The colour the limit lines are drawn in on the display, 0x00BBGGRR.
+inline constexpr std::int32_t limit_line_rgb = 0x000080FF;
+
+// The limit lines as the display draws them, in its fixed scale: the
+// frequency where a marker reads it (the horizontal position term added, as
+// to the markers' lines) and the level where a level line reads it, under
+// the redraw's readings, the reference level and the display's unit (its
+// text, " dBm" or " dBmv"). Nothing at a span of 0, where every place reads
+// the same frequency.
+std::vector<std::vector<ScalePoint>> limit_display_lines(const LimitLines& l, const RedrawReadings& r,
+                                                         double reference, std::string_view display_unit,
+                                                         int h_offset);
+
+}  // namespace ktr

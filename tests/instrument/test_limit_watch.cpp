@@ -1,0 +1,176 @@
+// Limit lines on the instrument started as the program starts: loaded from
+// a file, drawn, refused with one message when damaged, and the verdict of
+// the trace checked, as the display's CSV reads its levels; live, every
+// sweep counted, red from a FAIL to the next PASS, an alarm on each new
+// failure.
+
+#include <QColor>
+#include <QImage>
+
+#include <cmath>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "files/csv_export.h"
+#include "files/limit_lines.h"
+#include "instrument_fixture.h"
+#include "output/display_picture.h"
+
+namespace {
+
+namespace ctl = ktr::ctl;
+
+class LimitWatch : public ktr::test::StartedProgram {
+protected:
+    void SetUp() override
+    {
+        StartedProgram::SetUp();
+        s().sweep_len = ktr::Variant::int16(500);
+        for (int i = 0; i <= 500; ++i) s().stored_a[i] = ktr::Cell::int16(static_cast<std::int16_t>(60 + (i * 37) % 120));
+        s().stored_a_n = ktr::Variant::int16(500);
+        panel().click(ctl::Command18);  // A VIEW
+    }
+
+    std::string write(const std::string& name, const std::string& text)
+    {
+        const std::string path = name;  // the test's own working folder
+        std::ofstream(path, std::ios::binary) << text;
+        return path;
+    }
+
+    // The highest level of trace A the CSV gives, and its frequency.
+    std::pair<double, double> csv_peak()
+    {
+        std::istringstream csv(ktr::trace_csv(panel(), s()));
+        double level = -1e300, mhz = 0;
+        for (std::string line; std::getline(csv, line);) {
+            if (line.empty() || line[0] == '#' || line[0] == 'p') continue;
+            std::vector<std::string> f;
+            std::stringstream cells(line);
+            for (std::string c; std::getline(cells, c, ',');) f.push_back(c);
+            if (f.size() > 3 && !f[3].empty() && std::stod(f[3]) > level) level = std::stod(f[3]), mhz = std::stod(f[1]);
+        }
+        return {level, mhz};
+    }
+
+    // A flat upper limit over the whole band, `db` above the peak, in `unit`
+    // (the peak read in the display's unit, dBm here).
+    std::string flat_upper(const char* unit, double level)
+    {
+        std::ostringstream t;
+        t.precision(10);
+        t << "unit," << unit << "\n0," << level << ",\n5000," << level << ",\n";
+        return t.str();
+    }
+
+    const ktr::LimitWatch& watch() { return instrument().limit_watch(); }
+    std::string status() { return panel().text(ctl::limit_status); }
+};
+
+TEST_F(LimitWatch, ALimitADbAboveThePeakPassesAndADbBelowFailsThereInEitherUnit)
+{
+    // The CSV's levels carry 4 decimals: margins agree to half the last.
+    const auto [peak, at] = csv_peak();
+    char where[32];
+    std::snprintf(where, sizeof where, "%.3f MHz", at);
+    const struct {
+        const char* unit;
+        double offset;  // the analyzer's 0 dBm is 49 dBmV
+    } units[] = {{"dBm", 0}, {"dBmV", 49}};
+    for (const auto& u : units) {
+        ASSERT_TRUE(instrument().limit_watch().load(write("above.csv", flat_upper(u.unit, peak + 1 + u.offset))));
+        ASSERT_TRUE(watch().last_verdict());
+        EXPECT_TRUE(watch().last_verdict()->pass) << u.unit;
+        EXPECT_NEAR(watch().last_verdict()->worst_margin_db, 1.0, 5e-5) << u.unit;
+        EXPECT_NEAR(watch().last_verdict()->worst_mhz, at, 1e-6) << u.unit;
+        EXPECT_NE(status().find("PASS, worst margin 1.0 dB at " + std::string(where)), std::string::npos) << status();
+
+        ASSERT_TRUE(instrument().limit_watch().load(write("below.csv", flat_upper(u.unit, peak - 1 + u.offset))));
+        EXPECT_FALSE(watch().last_verdict()->pass) << u.unit;
+        EXPECT_NEAR(watch().last_verdict()->worst_margin_db, -1.0, 5e-5) << u.unit;
+        EXPECT_NE(status().find("FAIL, 1.0 dB over the upper limit at " + std::string(where)), std::string::npos)
+            << status();
+        EXPECT_EQ(panel().fill_colour(ctl::limit_status), ktr::limit_fail_rgb);
+    }
+    // The display switched to dBmv while paused: judged again at the
+    // redraw, the same verdict; a reference typed 10 dB lower reads every
+    // level 10 dB lower.
+    ASSERT_TRUE(instrument().limit_watch().load(write("above.csv", flat_upper("dBm", peak + 1))));
+    panel().set_checked(ctl::Option2_0, true);
+    EXPECT_TRUE(watch().last_verdict()->pass);
+    EXPECT_NEAR(watch().last_verdict()->worst_margin_db, 1.0, 5e-5);
+    panel().set_checked(ctl::Option2_1, true);
+    panel().type_list_text(ctl::Combo2, "-10");
+    EXPECT_NEAR(watch().last_verdict()->worst_margin_db, 11.0, 5e-5);
+    EXPECT_EQ(panel().text(ctl::remove_limit_lines), "&Remove limit lines (above.csv)");
+}
+
+TEST_F(LimitWatch, TheLinesAreDrawnAndRemovedAndADamagedFileChangesNothing)
+{
+    const QImage before = instrument().display().canvas().image().copy();
+    ASSERT_TRUE(instrument().limit_watch().load(write("mask.csv", "unit,dBm\n0,-20,-70\n5000,-20,-70\n")));
+    const QImage drawn = instrument().display().canvas().image().copy();
+    const QColor limit = QColor::fromRgb(ktr::TracePainter::pixel_of(ktr::limit_line_rgb));
+    int pixels = 0;
+    for (int y = 0; y < drawn.height(); ++y)
+        for (int x = 0; x < drawn.width(); ++x) pixels += drawn.pixelColor(x, y) == limit;
+    EXPECT_GT(pixels, 2 * 250) << "two lines across the picture";
+    EXPECT_TRUE(panel().enabled(ctl::remove_limit_lines));
+
+    // Damage: one message naming the line; the lines loaded stay.
+    EXPECT_FALSE(instrument().limit_watch().load(write("bad.csv", "unit,dBm\n100,-20,\n90,-30,\n")));
+    ASSERT_EQ(dialogs().history().size(), 1u);
+    EXPECT_NE(dialogs().history().back().text.toStdString().find("line 3"), std::string::npos)
+        << dialogs().history().back().text.toStdString();
+    EXPECT_EQ(watch().path(), "mask.csv");
+    EXPECT_EQ(instrument().display().canvas().image(), drawn);
+
+    panel().click(ctl::remove_limit_lines);
+    EXPECT_FALSE(watch().limits());
+    EXPECT_FALSE(panel().enabled(ctl::remove_limit_lines));
+    EXPECT_FALSE(panel().visible(ctl::limit_status));
+    EXPECT_EQ(instrument().display().canvas().image(), before);
+}
+
+TEST_F(LimitWatch, LiveEverySweepIsCountedRedUntilTheNextPassAndAnAlarmOnEachNewFailure)
+{
+    panel().click(ctl::Command22);  // A CLEAR-WRITE
+    panel().click(ctl::limit_alarm);
+    ASSERT_TRUE(instrument().limit_watch().load(write("low.csv", "unit,dBm\n0,-500,\n5000,-500,\n")));
+    panel().click(ctl::RUN_BUTTON);
+    const auto start = instrument().sweeps_captured();
+    ASSERT_TRUE(ktr::test::tick_until(headless(), [&] { return instrument().sweeps_captured() >= start + 4; }));
+    EXPECT_EQ(watch().failing_sweeps(), watch().checked_sweeps());
+    EXPECT_GE(watch().failing_sweeps(), 4);
+    EXPECT_EQ(host().alarms, 1) << "one alarm for the failures in a row";
+    EXPECT_FALSE(watch().first_failure().empty());
+    EXPECT_EQ(panel().fill_colour(ctl::limit_status), ktr::limit_fail_rgb);
+    EXPECT_NE(status().find("sweeps failed since RUN, the first at " + watch().first_failure()), std::string::npos)
+        << status();
+
+    // A limit every sweep keeps: the next sweep passes and the red goes.
+    ASSERT_TRUE(instrument().limit_watch().load(write("high.csv", "unit,dBm\n0,500,\n5000,500,\n")));
+    const auto failed = watch().failing_sweeps();
+    const auto now = instrument().sweeps_captured();
+    ASSERT_TRUE(ktr::test::tick_until(headless(), [&] { return instrument().sweeps_captured() >= now + 2; }));
+    EXPECT_EQ(watch().failing_sweeps(), failed);
+    EXPECT_TRUE(watch().last_verdict()->pass);
+    EXPECT_NE(panel().fill_colour(ctl::limit_status), ktr::limit_fail_rgb);
+
+    // Failing again is a new failure: a second alarm. RUN again counts afresh.
+    ASSERT_TRUE(instrument().limit_watch().load(write("low.csv", "unit,dBm\n0,-500,\n5000,-500,\n")));
+    const auto again = instrument().sweeps_captured();
+    ASSERT_TRUE(ktr::test::tick_until(headless(), [&] { return instrument().sweeps_captured() >= again + 2; }));
+    EXPECT_EQ(host().alarms, 2);
+    panel().click(ctl::STOP_BUTTON);
+    panel().click(ctl::RUN_BUTTON);
+    EXPECT_EQ(watch().failing_sweeps(), 0);
+    EXPECT_TRUE(watch().first_failure().empty());
+    panel().click(ctl::STOP_BUTTON);
+}
+
+}  // namespace
