@@ -57,6 +57,12 @@ bool LimitWatch::load(const std::string& path)
                          MessageButtons::ok, MessageIcon::warning);
         return false;
     }
+    set(std::move(*lines), path);
+    return true;
+}
+
+void LimitWatch::set(LimitLines lines, const std::string& path)
+{
     limits_ = std::move(lines);
     path_ = path;
     mask_key_.reset();
@@ -67,7 +73,6 @@ bool LimitWatch::load(const std::string& path)
     display_.show_limits(&*limits_);
     display_.redraw_if_paused();
     judge_shown();
-    return true;
 }
 
 void LimitWatch::remove()

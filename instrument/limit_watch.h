@@ -38,6 +38,9 @@ public:
     void load_asked();
     // The same for a file named (a script, the tests).
     bool load(const std::string& path);
+    // Lines read already (the verbs read a limit file once for every file
+    // they check), named by the file they came from.
+    void set(LimitLines lines, const std::string& path);
     // Overlays > Remove limit lines.
     void remove();
     // The menu's choice of trace, and of the alarm.

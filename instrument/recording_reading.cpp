@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <map>
 
 #include "display/waterfall.h"
 #include "files/recording_settings.h"
@@ -131,6 +132,61 @@ bool RecordingReading::table(RecordingSpan span, RecordingHold hold, const std::
     }
     if (put_failed || !table.finish()) {
         if (problem.empty()) problem = "the table could not be written";
+        return false;
+    }
+    return true;
+}
+
+bool RecordingReading::check(RecordingSpan span, const LimitLines& limits, LimitCheck& out, std::string& problem)
+{
+    // The mask of each settings record, made at its first sweep in the part
+    // for the longest sweep under it.
+    std::map<std::optional<std::size_t>, LimitMask> masks;
+    std::optional<std::size_t> settings_now;
+    const LimitMask* mask = nullptr;
+    const SweepUnits* u = nullptr;
+    std::string refusal;
+    const bool read = read_recorded_sweeps(
+        path_, span.from, span.to,
+        [&](std::size_t k, std::uint64_t offset_us, std::span<const std::uint8_t> bytes) {
+            if (!as_indexed(k, offset_us, bytes)) return false;
+            const auto settings = index_.settings_of(k);
+            if (!mask || settings != settings_now) {
+                settings_now = settings;
+                std::size_t width = 0;
+                for (std::size_t j = k; j < span.to && index_.settings_of(j) == settings; ++j)
+                    width = std::max(width, index_.samples(j));
+                std::string why;
+                u = units(settings, std::max<std::size_t>(width, 1), &why);
+                if (!u) {
+                    refusal = "its sweeps have no frequencies or levels to check: their settings are " + why;
+                    return false;
+                }
+                auto [at, made] = masks.try_emplace(settings, limits, u->unit, u->mhz);
+                if (!made) at->second = LimitMask(limits, u->unit, u->mhz);
+                mask = &at->second;
+            }
+            // The samples, without the closing 0.
+            const std::size_t samples = !bytes.empty() && bytes.back() == 0 ? bytes.size() - 1 : bytes.size();
+            const LimitVerdict v = mask->check(bytes.first(samples), u->level);
+            if (v.checked) {
+                ++out.checked;
+                if (!v.pass) {
+                    ++out.failed;
+                    if (!out.first_failure) out.first_failure = k;
+                }
+                fold_verdict(out.worst, v);
+            }
+            return true;
+        },
+        problem);
+    if (!refusal.empty()) {
+        problem = refusal;
+        return false;
+    }
+    if (!read) return false;
+    if (changed_) {
+        problem = changed_text();
         return false;
     }
     return true;

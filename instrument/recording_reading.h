@@ -21,6 +21,7 @@
 
 #include "adapter/sweep_recording.h"
 #include "files/csv_export.h"
+#include "files/limit_lines.h"
 
 namespace ktr {
 
@@ -75,6 +76,19 @@ public:
     // rows than a picture holds.
     std::optional<QImage> picture(RecordingSpan span, int rows, bool annotate,
                                   std::optional<std::pair<double, double>> range, std::string& problem);
+
+    // Each sweep of the part checked against limit lines, under the
+    // settings it was recorded with: the worst of them, how many failed and
+    // the first that did. False, and `problem` set, when a part of the
+    // recording has no settings (or settings the instrument refuses), or
+    // the file no longer reads as it did.
+    struct LimitCheck {
+        LimitVerdict worst;
+        std::size_t checked = 0;  // sweeps with a cell under a limit
+        std::size_t failed = 0;
+        std::optional<std::size_t> first_failure;
+    };
+    bool check(RecordingSpan span, const LimitLines& limits, LimitCheck& out, std::string& problem);
 
 private:
     // Whether sweep k of the second reading is the one the index holds (a

@@ -18,6 +18,7 @@
 #include "adapter/port_factory.h"
 #include "files/csv_export.h"
 #include "files/file_io.h"
+#include "files/limit_lines.h"
 #include "files/setup_codec.h"
 #include "files/trace_file.h"
 #include "display/waterfall.h"
@@ -48,6 +49,8 @@ struct VerbArgs {
     int scale = 1;
     int rows = 0;        // waterfall --rows: 0 for one row a sweep
     bool annotate = false;
+    std::string limits;  // check: the limit file
+    bool trace_b = false;  // check: trace B's verdict, not A's
 };
 
 const char* usage =
@@ -56,6 +59,8 @@ const char* usage =
     "       ktr58 png FILE... [-o OUT] [--scale K]\n"
     "       ktr58 waterfall REC.ktrec... [-o OUT] [--rows N] [--annotate] [--from T] [--to T]\n"
     "                                  [--range auto|LO:HI]\n"
+    "       ktr58 check FILE... --limits L.csv [--trace a|b] (trace files and recordings;\n"
+    "         a recording: [--from T] [--to T]; exit 0 all pass, 1 one fails, 2 unreadable)\n"
     "         (T: seconds from the recording's start, or a time of day HH:MM[:SS];\n"
     "          LO:HI: levels in the recording's unit, -80:-20; sample values 0 to 255 for a\n"
     "          recording without settings)\n";
@@ -187,7 +192,24 @@ std::optional<VerbArgs> parse_args(const std::string& verb, const std::vector<st
                 error = "--hold takes max or min";
                 return std::nullopt;
             }
-        } else if ((a.rfind("--from", 0) == 0 || a.rfind("--to", 0) == 0) && (verb == "waterfall" || verb == "csv")) {
+        } else if (a.rfind("--limits", 0) == 0 && verb == "check") {
+            if (a == "--limits" && i + 1 < args.size()) v.limits = args[++i];
+            else if (a.rfind("--limits=", 0) == 0) v.limits = a.substr(9);
+            if (v.limits.empty()) {
+                error = "--limits needs a limit file";
+                return std::nullopt;
+            }
+        } else if (a.rfind("--trace", 0) == 0 && a.rfind("--to", 0) != 0 && verb == "check") {
+            std::string value;
+            if (a == "--trace" && i + 1 < args.size()) value = args[++i];
+            else if (a.rfind("--trace=", 0) == 0) value = a.substr(8);
+            if (value != "a" && value != "b" && value != "A" && value != "B") {
+                error = "--trace takes a or b";
+                return std::nullopt;
+            }
+            v.trace_b = value == "b" || value == "B";
+        } else if ((a.rfind("--from", 0) == 0 || a.rfind("--to", 0) == 0) &&
+                   (verb == "waterfall" || verb == "csv" || verb == "check")) {
             const bool from = a.rfind("--from", 0) == 0;
             const std::string name = from ? "--from" : "--to";
             std::string value;
@@ -213,6 +235,10 @@ std::optional<VerbArgs> parse_args(const std::string& verb, const std::vector<st
     }
     if (v.files.empty()) {
         error = "no file given";
+        return std::nullopt;
+    }
+    if (verb == "check" && v.limits.empty()) {
+        error = "check needs --limits L.csv";
         return std::nullopt;
     }
     if (v.from && v.to && v.from->of_day == v.to->of_day && !v.from->of_day && v.to->seconds < v.from->seconds) {
@@ -554,6 +580,49 @@ bool run_one(const std::string& verb, const VerbArgs& v, const std::string& file
     return write_png(output, picture, problem);
 }
 
+// A verdict in words: PASS or FAIL with the worst margin and where, or
+// that nothing lay under a limit (of `what`: the trace's, the sweeps').
+std::string verdict_text(const LimitVerdict& v, const char* what)
+{
+    return v.checked ? margin_text(v) : std::string("NOT CHECKED: no limit over ") + what + " frequencies";
+}
+
+// One file checked against the limit lines: its verdict line on `out`.
+// 0 pass, 1 fail or nothing checked, 2 unreadable (`problem` set).
+int run_check(const VerbArgs& v, const LimitLines& limits, const std::string& file, std::FILE* out,
+              std::unique_ptr<RenewedInstrument>& fresh, std::string& problem)
+{
+    if (begins_as_recording(file)) {
+        auto part = recording_part(v, file, "check", fresh, problem);
+        if (!part) return 2;
+        RecordingReading::LimitCheck c;
+        if (!part->reading->check(part->span, limits, c, problem)) return 2;
+        std::string line = file + ": " + verdict_text(c.worst, "the sweeps'");
+        line += "; " + std::to_string(c.failed) + " of " + std::to_string(part->span.to - part->span.from) +
+                " sweeps failed";
+        if (c.first_failure)
+            line += ", the first at " + local_date_time_text(part->reading->moment_us(*c.first_failure), true);
+        std::fprintf(out, "%s\n", line.c_str());
+        // Sweeps after damage were not checked: the verdict holds only for
+        // those before it.
+        if (!whole_or_told(*part->reading, file, "checked", problem)) return 2;
+        return c.worst.checked && c.worst.pass ? 0 : 1;
+    }
+    Instrument* instrument = renewed_instrument(fresh, problem);
+    if (!instrument) return 2;
+    if (!instrument->files().open_named(QString::fromStdString(file), problem)) return 2;
+    if (v.trace_b != instrument->panel().checked(ctl::limit_trace_b)) instrument->panel().click(ctl::limit_trace_b);
+    instrument->limit_watch().set(limits, v.limits);
+    const auto& verdict = instrument->limit_watch().last_verdict();
+    const char* trace = v.trace_b ? "trace B" : "trace A";
+    if (!verdict) {
+        std::fprintf(out, "%s: NOT CHECKED: %s shows nothing\n", file.c_str(), trace);
+        return 1;
+    }
+    std::fprintf(out, "%s: %s (%s)\n", file.c_str(), verdict_text(*verdict, "the trace's").c_str(), trace);
+    return verdict->checked && verdict->pass ? 0 : 1;
+}
+
 }  // namespace
 
 bool is_file_verb(const std::string& verb)
@@ -569,6 +638,23 @@ int run_file_verb_in_app(const std::string& verb, const std::vector<std::string>
     if (!v) {
         std::fprintf(errors, "ktr58 %s: %s\n%s", verb.c_str(), error.c_str(), usage);
         return 2;
+    }
+    if (verb == "check") {
+        std::string problem;
+        const auto limits = read_limit_file(v->limits, problem);
+        if (!limits) {
+            std::fprintf(errors, "ktr58 check: %s: %s\n", v->limits.c_str(), problem.c_str());
+            return 2;
+        }
+        int worst = 0;
+        std::unique_ptr<RenewedInstrument> fresh;
+        for (const std::string& file : v->files) {
+            problem.clear();
+            const int status = run_check(*v, *limits, file, out, fresh, problem);
+            if (!problem.empty()) std::fprintf(errors, "ktr58 check: %s: %s\n", file.c_str(), problem.c_str());
+            worst = std::max(worst, status);
+        }
+        return worst;
     }
     int status = 0;
     // Two inputs of the same name would write one output; the second is

@@ -16,7 +16,7 @@
 namespace ktr {
 
 // These verbs; `ktr58 --help` names each.
-inline constexpr std::array<std::string_view, 4> file_verbs{"info", "csv", "png", "waterfall"};
+inline constexpr std::array<std::string_view, 5> file_verbs{"info", "csv", "png", "waterfall", "check"};
 
 // Whether `verb` (the first argument) is one of these verbs.
 bool is_file_verb(const std::string& verb);
@@ -24,7 +24,10 @@ bool is_file_verb(const std::string& verb);
 // Runs the verb over its arguments (everything after the verb). Every file
 // that cannot be read or written gives one line on `errors` naming it and
 // the reason; the others go on. 0 when all succeeded, 1 when one failed, 2
-// when the arguments were wrong.
+// when the arguments were wrong. `check` prints a verdict line for each
+// file and returns 0 when all passed, 1 when one failed (or had no limit
+// over its frequencies), 2 when the arguments were wrong or a file (the
+// limit file too) could not be read.
 int run_file_verb(const std::string& verb, const std::vector<std::string>& args, int argc, char* argv[],
                   std::FILE* out = stdout, std::FILE* errors = stderr);
 

@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <fstream>
 #include <functional>
+#include <iomanip>
 #include <iterator>
 #include <sstream>
 
@@ -776,6 +777,114 @@ TEST_F(FileVerbs, ARecordingReadsInTheFrequenciesAndLevelsOfItsSettings)
     EXPECT_EQ(units->unit, "dBm");
     EXPECT_DOUBLE_EQ(units->mhz.front(), 1150.0);
     EXPECT_NEAR(units->mhz.back(), 1250.0, 1e-9) << "the axis reads 1150 to 1250 MHz";
+
+    // check over every sweep, each in its own settings: a limit 1 dB above
+    // the highest level of the part at 1200 MHz passes that part with a
+    // margin of 1.0 dB; a limit under every level fails every sweep, the
+    // first at the first sweep's time.
+    std::ifstream max_of(csv, std::ios::binary);
+    double highest = -1e300;
+    for (std::string line; std::getline(max_of, line);)
+        if (!line.empty() && std::isdigit(static_cast<unsigned char>(line[0]))) highest = std::max(highest, std::stod(cells(line)[1]));
+    std::ofstream(path("limit.csv").toStdString()) << "unit,dBm\n1100," << std::setprecision(10) << highest + 1
+                                                   << ",\n1260," << highest + 1 << ",\n";
+    r = run_verb("check", {file, "--limits", path("limit.csv").toStdString(), "--to", "0.1"});
+    EXPECT_EQ(r.status, 0) << r.printed << r.said;
+    EXPECT_TRUE(has(r.printed, ": PASS, worst margin 1.0 dB at ")) << r.printed;
+    std::ofstream(path("low.csv").toStdString()) << "unit,dBm\n0,-300,\n5000,-300,\n";
+    r = run_verb("check", {file, "--limits", path("low.csv").toStdString()});
+    EXPECT_EQ(r.status, 1) << r.said;
+    const std::size_t sweeps = reading.index().offsets_us.size();
+    EXPECT_TRUE(has(r.printed, "; " + std::to_string(sweeps) + " of " + std::to_string(sweeps) +
+                                   " sweeps failed, the first at " +
+                                   ktr::local_date_time_text(reading.moment_us(0), true) + "\n"))
+        << r.printed;
+}
+
+// The highest level of a trace in a display CSV (A's, or B's), and where.
+std::pair<double, std::string> csv_highest(const std::string& csv, bool trace_b = false)
+{
+    std::stringstream in(csv);
+    double level = -1e300;
+    std::string at;
+    for (std::string line; std::getline(in, line);) {
+        if (line.empty() || !std::isdigit(static_cast<unsigned char>(line[0]))) continue;
+        std::vector<std::string> f;
+        std::stringstream cells(line.substr(0, line.size() - 1));
+        for (std::string c; std::getline(cells, c, ',');) f.push_back(c);
+        const std::size_t k = trace_b ? 4 : 1;
+        if (f.size() > k + 2 && !f[k + 2].empty() && std::stod(f[k + 2]) > level) {
+            level = std::stod(f[k + 2]);
+            at = f[k];
+        }
+    }
+    return {level, at};
+}
+
+// check: a limit 1 dB above a trace's highest level passes and one 1 dB
+// below fails at its frequency, in the unit the file was saved in or the
+// other; the status says whether every file passed.
+TEST_F(FileVerbs, CheckGivesEachFileItsVerdictAndTheStatusWhetherAllPassed)
+{
+    fill_traces();
+    answer(DialogKind::file, path("dbm.trc"));
+    click("save_traces");
+    const auto [dbm_peak, dbm_at] = csv_highest(window().display_csv());
+    click("Option2(0)");  // dBmv
+    answer(DialogKind::file, path("dbmv.trc"));
+    click("save_traces");
+    const auto [dbmv_peak, dbmv_at] = csv_highest(window().display_csv());
+    ASSERT_EQ(dbm_at, dbmv_at);
+    ASSERT_NEAR(dbmv_peak - dbm_peak, 49, 1e-9);
+    const std::string mhz = dbm_at.substr(0, dbm_at.find('.') + 4);  // the CSV's 6 decimals, as the verdict's 3
+
+    const auto limit = [&](const char* name, const char* unit, double level) {
+        std::ofstream(path(name).toStdString()) << "unit," << unit << "\n# flat over the band\n0," << std::setprecision(10)
+                                                << level << ",\n5000," << level << ",\n";
+        return path(name).toStdString();
+    };
+    const std::string dbm = path("dbm.trc").toStdString(), dbmv = path("dbmv.trc").toStdString();
+    for (const auto& [unit, offset] : {std::pair{"dBm", 0.0}, std::pair{"dBmV", 49.0}}) {
+        const std::string above = limit("above.csv", unit, dbm_peak + offset + 1);
+        VerbRun r = run_verb("check", {dbm, dbmv, "--limits", above});
+        EXPECT_EQ(r.status, 0) << r.printed << r.said;
+        EXPECT_EQ(r.printed, dbm + ": PASS, worst margin 1.0 dB at " + mhz + " MHz (trace A)\n" + dbmv +
+                                 ": PASS, worst margin 1.0 dB at " + mhz + " MHz (trace A)\n")
+            << unit;
+        const std::string below = limit("below.csv", unit, dbm_peak + offset - 1);
+        r = run_verb("check", {dbm, "--limits=" + below});
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.printed, dbm + ": FAIL, 1.0 dB over the upper limit at " + mhz + " MHz (trace A)\n") << unit;
+        r = run_verb("check", {dbm, dbmv, "--limits", below});
+        EXPECT_EQ(r.status, 1) << "one failing file fails the check";
+    }
+
+    // Trace B, in MAX HOLD over a falling memory: its own verdict.
+    const auto [b_peak, b_at] = csv_highest(window().display_csv(), true);
+    VerbRun r = run_verb("check", {dbmv, "--limits", limit("b.csv", "dBmV", b_peak + 2), "--trace", "b"});
+    EXPECT_EQ(r.status, 0) << r.said;
+    EXPECT_TRUE(has(r.printed, "PASS, worst margin 2.0 dB at ")) << r.printed;
+    EXPECT_TRUE(has(r.printed, "(trace B)")) << r.printed;
+
+    // A limit over other frequencies checks nothing, which is no pass.
+    std::ofstream(path("far.csv").toStdString()) << "unit,dBm\n9000,0,\n9100,0,\n";
+    r = run_verb("check", {dbm, "--limits", path("far.csv").toStdString()});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(has(r.printed, "NOT CHECKED: no limit over the trace's frequencies")) << r.printed;
+
+    // Wrong arguments and unreadable input: 2.
+    const std::string above = limit("above.csv", "dBm", dbm_peak + 1);
+    EXPECT_EQ(run_verb("check", {dbm}).status, 2) << "no limits";
+    EXPECT_EQ(run_verb("check", {dbm, "--limits", above, "--trace", "c"}).status, 2);
+    r = run_verb("check", {dbm, path("missing.trc").toStdString(), "--limits", above});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_TRUE(has(r.printed, dbm + ": PASS")) << "the readable file is still checked";
+    EXPECT_TRUE(has(r.said, "missing.trc")) << r.said;
+    std::ofstream(path("bad.csv").toStdString()) << "unit,dBm\n100,-20,\n90,x,\n";
+    r = run_verb("check", {dbm, "--limits", path("bad.csv").toStdString()});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_TRUE(has(r.said, "bad.csv: line 3")) << r.said;
+    EXPECT_TRUE(r.printed.empty());
 }
 
 TEST(ProgramHelp, NamesEveryVerb)
