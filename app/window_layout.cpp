@@ -681,6 +681,7 @@ void MainWindow::build_menus()
     filename->addSeparator();
     item(filename, ctl::Printer_setup, QStringLiteral("Printer &Setup"));
     item(filename, ctl::print_form, QStringLiteral("&Print"));
+    item(filename, ctl::report, QStringLiteral("Re&port\u2026"));
     filename->addSeparator();
     item(filename, ctl::File_exit, QStringLiteral("E&xit"));
     // Sweep recording and replay, after the items the File menu always had.

@@ -97,6 +97,7 @@ const Handler handlers[] = {
     {ctl::marker_levels, E::click, &I::marker_levels_Click},
     {ctl::get_overlay, E::click, &I::get_overlay_Click},
     {ctl::limit_lines, E::click, &I::limit_lines_Click},
+    {ctl::report, E::click, &I::report_Click},
     {ctl::remove_limit_lines, E::click, &I::remove_limit_lines_Click},
     {ctl::limit_trace_b, E::click, &I::limit_trace_b_Click},
     {ctl::limit_alarm, E::click, &I::limit_alarm_Click},
@@ -159,7 +160,8 @@ Instrument::Instrument(const CommandLine& options, std::unique_ptr<PortIo> port,
       file_(*state_, panel_, dialogs_),
       files_(*state_, panel_, dialogs_, host_, file_, display_, timer_, acquisition_),
       pictures_(*state_, panel_, dialogs_, host_, file_, display_, timer_),
-      limits_(*state_, panel_, dialogs_, host_, display_)
+      limits_(*state_, panel_, dialogs_, host_, display_),
+      reports_(*state_, panel_, dialogs_, display_, file_, limits_)
 {
     panel_.on_event = [this](ControlId c, ControlEvent e) { handle(c, e); };
     // What a redraw shows is judged against the limit lines while paused.

@@ -31,6 +31,7 @@
 #include "instrument/display_view.h"
 #include "instrument/host.h"
 #include "instrument/limit_watch.h"
+#include "instrument/report_desk.h"
 #include "instrument/picture_desk.h"
 #include "instrument/recording_desk.h"
 #include "instrument/run_timer.h"
@@ -125,6 +126,7 @@ public:
     // the display's unit (with the readings of the display's last redraw).
     WaterfallFeed& waterfall_feed() { return waterfall_; }
     LimitWatch& limit_watch() { return limits_; }
+    const ReportDesk& report_desk() const { return reports_; }
     const LimitWatch& limit_watch() const { return limits_; }
     const WaterfallFeed& waterfall_feed() const { return waterfall_; }
     void waterfall_MouseDown(int row) { if (waterfall_.pick(row)) display_.redraw(); }  // a row picked shows on the display
@@ -217,6 +219,7 @@ public:
     void save_overlay_Click() { pictures_.create_overlay(); }          // Overlays > Save as overlay
     void set_colors_Click() { pictures_.choose_overlay_colour(); }     // Overlays > Set colours
     void limit_lines_Click() { limits_.load_asked(); }                 // Overlays > Limit lines...
+    void report_Click() { reports_.write_asked(); }                    // File > Report...
     void remove_limit_lines_Click() { limits_.remove(); }              // Overlays > Remove limit lines
     void limit_trace_b_Click() { limits_.toggle_trace_b(); }           // Overlays > Limits check trace B
     void limit_alarm_Click() { limits_.toggle_alarm(); }               // Overlays > Alarm on a failure
@@ -267,6 +270,8 @@ private:
     // The limit lines and the verdict of each sweep: it reads the state,
     // sets its own menu items and status, and hands the lines to the display.
     LimitWatch limits_;
+    // The one-page report: it reads what the others show.
+    ReportDesk reports_;
     bool program_ended_ = false;
 
     // The instrument as start-up left it (keep_start).

@@ -61,6 +61,7 @@ const char* usage =
     "                                  [--range auto|LO:HI]\n"
     "       ktr58 check FILE... --limits L.csv [--trace a|b] (trace files and recordings;\n"
     "         a recording: [--from T] [--to T]; exit 0 all pass, 1 one fails, 2 unreadable)\n"
+    "       ktr58 report FILE... [--limits L.csv] [--trace a|b] [-o OUT.pdf] (a one-page report)\n"
     "         (T: seconds from the recording's start, or a time of day HH:MM[:SS];\n"
     "          LO:HI: levels in the recording's unit, -80:-20; sample values 0 to 255 for a\n"
     "          recording without settings)\n";
@@ -192,14 +193,14 @@ std::optional<VerbArgs> parse_args(const std::string& verb, const std::vector<st
                 error = "--hold takes max or min";
                 return std::nullopt;
             }
-        } else if (a.rfind("--limits", 0) == 0 && verb == "check") {
+        } else if (a.rfind("--limits", 0) == 0 && (verb == "check" || verb == "report")) {
             if (a == "--limits" && i + 1 < args.size()) v.limits = args[++i];
             else if (a.rfind("--limits=", 0) == 0) v.limits = a.substr(9);
             if (v.limits.empty()) {
                 error = "--limits needs a limit file";
                 return std::nullopt;
             }
-        } else if (a.rfind("--trace", 0) == 0 && a.rfind("--to", 0) != 0 && verb == "check") {
+        } else if (a.rfind("--trace", 0) == 0 && (verb == "check" || verb == "report")) {
             std::string value;
             if (a == "--trace" && i + 1 < args.size()) value = args[++i];
             else if (a.rfind("--trace=", 0) == 0) value = a.substr(8);
@@ -554,6 +555,10 @@ bool run_one(const std::string& verb, const VerbArgs& v, const std::string& file
     if (verb == "waterfall") return run_waterfall(v, file, output, fresh, problem);
     if (verb == "info" && begins_as_recording(file)) return print_recording_info(out, file, fresh, problem);
     if (verb == "csv" && begins_as_recording(file)) return run_recording_csv(v, file, output, fresh, problem);
+    if (verb == "report" && begins_as_recording(file)) {
+        problem = "it is a sweep recording; ktr58 report takes a trace file (ktr58 check judges a recording)";
+        return false;
+    }
     if (verb == "csv" && (v.hold != RecordingHold::none || v.from || v.to)) {
         problem = "--hold, --from and --to take the sweeps of a recording; this is no sweep recording";
         return false;
@@ -569,6 +574,20 @@ bool run_one(const std::string& verb, const VerbArgs& v, const std::string& file
     if (verb == "info") {
         print_info(out, file, *instrument);
         return true;
+    }
+    if (verb == "report") {
+        if (v.trace_b != instrument->panel().checked(ctl::limit_trace_b)) instrument->panel().click(ctl::limit_trace_b);
+        if (!v.limits.empty()) {
+            const auto limits = read_limit_file(v.limits, problem);
+            if (!limits) {
+                problem = v.limits + ": " + problem;
+                return false;
+            }
+            instrument->limit_watch().set(*limits, v.limits);
+        } else if (instrument->limit_watch().limits()) {
+            instrument->limit_watch().remove();  // none from an earlier file
+        }
+        return instrument->report_desk().write(output, problem);
     }
     if (verb == "csv") {
         const std::string csv = instrument->files().display_csv();
@@ -665,7 +684,7 @@ int run_file_verb_in_app(const std::string& verb, const std::vector<std::string>
         std::string problem;
         std::string output;
         if (verb != "info") {
-            output = output_name(*v, file, verb == "csv" ? "csv" : "png");
+            output = output_name(*v, file, verb == "csv" ? "csv" : verb == "report" ? "pdf" : "png");
             const QString key = QFileInfo(QString::fromStdString(output)).absoluteFilePath();
             if (!written.insert(key).second) {
                 std::fprintf(errors, "ktr58 %s: %s: not written: %s was written from an earlier file\n",

@@ -16,7 +16,7 @@
 namespace ktr {
 
 // These verbs; `ktr58 --help` names each.
-inline constexpr std::array<std::string_view, 5> file_verbs{"info", "csv", "png", "waterfall", "check"};
+inline constexpr std::array<std::string_view, 6> file_verbs{"info", "csv", "png", "waterfall", "check", "report"};
 
 // Whether `verb` (the first argument) is one of these verbs.
 bool is_file_verb(const std::string& verb);

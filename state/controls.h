@@ -198,6 +198,7 @@ enum class ControlKind : std::uint8_t {
     X(line_color,        "line_color",        menu_item, 0, 0, 0, 0, "level line colour") \
     X(Printer_setup,     "Printer_setup",     menu_item, 0, 0, 0, 0, "Printer setup") \
     X(print_form,        "print_form",        menu_item, 0, 0, 0, 0, "Print") \
+    X(report,            "report",            menu_item, 0, 0, 0, 0, "Report (PDF)") \
     X(File_exit,         "File_exit",         menu_item, 0, 0, 0, 0, "Exit") \
     X(record_sweeps,     "record_sweeps",     menu_item, 0, 0, 0, 0, "Record sweeps") \
     X(stop_recording,    "stop_recording",    menu_item, 0, 0, 0, 0, "Stop recording") \

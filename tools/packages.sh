@@ -8,6 +8,8 @@ KTR58_PACKAGES=(
   libgtest-dev libbenchmark-dev libqcustomplot-dev
   fonts-dejavu-core
   dpkg-dev
+  # the report tests read the PDF's text back
+  poppler-utils
   # the window tests on a real X server: Xvfb, xauth for xvfb-run, xdotool
   xvfb xauth xdotool
 )

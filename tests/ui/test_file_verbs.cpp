@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QImage>
 #include <QLineEdit>
+#include <QProcess>
 #include <QScrollBar>
 #include <QTest>
 
@@ -885,6 +886,56 @@ TEST_F(FileVerbs, CheckGivesEachFileItsVerdictAndTheStatusWhetherAllPassed)
     EXPECT_EQ(r.status, 2);
     EXPECT_TRUE(has(r.said, "bad.csv: line 3")) << r.said;
     EXPECT_TRUE(r.printed.empty());
+}
+
+// The words of a PDF file as a reader finds them (pdftotext, as laid out).
+std::string pdf_text(const QString& file)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")});
+    if (!p.waitForFinished(30000)) return "pdftotext did not finish";
+    return p.readAllStandardOutput().toStdString();
+}
+
+// The report of a trace file, from the verb and from File > Report...: its
+// words are text, and they give the settings, the markers with their levels,
+// the verdict against the limits at its frequency, the note and the file.
+TEST_F(FileVerbs, TheReportIsOnePageOfTextWithTheVerdictMarkersSettingsAndNote)
+{
+    fill_traces();
+    click("Option3(3)");  // d/F
+    set("HScroll5", 250);
+    set("HScroll6", 700);
+    window().form().set_text(ktr::ctl::Text1, "Headend 3, output of amplifier B");
+    answer(DialogKind::file, path("plant.trc"));
+    click("save_traces");
+    const auto [peak, at] = csv_highest(window().display_csv());
+    std::ofstream(path("below.csv").toStdString()) << "unit,dBm\n0," << std::setprecision(10) << peak - 1 << ",\n5000,"
+                                                   << peak - 1 << ",\n";
+    const std::string mhz = at.substr(0, at.find('.') + 4);
+
+    VerbRun r = run_verb("report", {path("plant.trc").toStdString(), "--limits", path("below.csv").toStdString(), "-o",
+                                    path("plant.pdf").toStdString()});
+    ASSERT_EQ(r.status, 0) << r.said;
+    const std::string text = pdf_text(path("plant.pdf"));
+    for (const std::string& piece :
+         {std::string("TELVO KTR-58"), std::string("plant.trc"), "FAIL, 1.0 dB over the upper limit at " + mhz + " MHz",
+          std::string("below.csv, checked on trace A"), "Marker 1: " + readout("Label39") + " MHz, ",
+          "Marker 2: " + readout("Label41") + " MHz, ", std::string("Marker 2 less marker 1: "),
+          std::string("Headend 3, output of amplifier B"), std::string("Report made"), std::string("centre MHz"),
+          std::string("reference level")})
+        EXPECT_TRUE(has(text, piece)) << piece << "\n" << text;
+    // The marker's level as the CSV gives it at the marker's cell.
+    EXPECT_TRUE(has(text, " dBm (trace A)")) << text;
+    EXPECT_TRUE(QFile(path("plant.pdf")).size() < 200000);
+
+    // The window's File > Report... writes the same words for what it shows.
+    answer(DialogKind::file, path("window.pdf"));
+    click("report");
+    const std::string shown = pdf_text(path("window.pdf"));
+    EXPECT_TRUE(has(shown, "Marker 1: " + readout("Label39") + " MHz, ")) << shown;
+    EXPECT_TRUE(has(shown, "No limit lines loaded.")) << shown;
+    EXPECT_EQ(run_verb("report", {path("none.ktrec").toStdString()}).status, 1);
 }
 
 TEST(ProgramHelp, NamesEveryVerb)

@@ -204,6 +204,11 @@ TEST_F(WindowLayout, MenuTreeHasEveryItemUnderItsMenu)
         {"markers_menu", "marker_to_peak", "Marker &1 to peak"},
         {"markers_menu", "marker_to_next_peak", "Marker &2 to next peak"},
         {"markers_menu", "marker_levels", "Show marker &levels"},
+        {"filename", "report", "Re&port\u2026"},
+        {"overlays", "limit_lines", "&Limit lines\u2026"},
+        {"overlays", "remove_limit_lines", "&Remove limit lines"},
+        {"overlays", "limit_trace_b", "Limits check trace &B"},
+        {"overlays", "limit_alarm", "&Alarm on a limit failure"},
     };
     for (const auto& i : items) {
         auto* menu = qobject_cast<QMenu*>(control(i.menu));
