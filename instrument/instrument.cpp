@@ -152,7 +152,7 @@ Instrument::Instrument(const CommandLine& options, std::unique_ptr<PortIo> port,
                     .sweep_captured =
                         [this](SimClock::time_point read_at) {
                             limits_.sweep_captured();
-                            recording_.sweep_captured(read_at);
+                            recording_.sweep_captured(read_at, limits_.last_verdict(), limits_.path());
                             waterfall_.add_captured_sweep(read_at);
                             host_.after_sweep();
                         }}),

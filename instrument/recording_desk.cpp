@@ -5,9 +5,15 @@
 
 #include "instrument/recording_desk.h"
 
+#include <QDir>
+#include <QFileInfo>
+
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 
 #include "adapter/simulated_adapter.h"
+#include "files/csv_export.h"
 #include "files/recording_settings.h"
 #include "files/setup_steps.h"
 
@@ -93,6 +99,9 @@ bool RecordingDesk::start_asked()
     }
     failed_ = false;
     settings_written_.reset();
+    close_verdict_log();
+    verdict_log_.clear();
+    verdicts_failed_ = false;
     panel_.set_enabled(ctl::record_sweeps, false);
     panel_.set_enabled(ctl::stop_recording, true);
     show_status();
@@ -102,12 +111,56 @@ bool RecordingDesk::start_asked()
 void RecordingDesk::stop()
 {
     recorder_.stop();
+    close_verdict_log();
     panel_.set_enabled(ctl::record_sweeps, true);
     panel_.set_enabled(ctl::stop_recording, false);
     show_status();
 }
 
-void RecordingDesk::sweep_captured(SimClock::time_point read_at)
+void RecordingDesk::close_verdict_log()
+{
+    if (verdicts_) std::fclose(verdicts_);
+    verdicts_ = nullptr;
+}
+
+// A line a sweep recorded: when, which sweep, PASS or FAIL (or "-" when no
+// limit lay over it), the worst margin and its frequency. A log that cannot
+// be written is said once; the recording goes on.
+void RecordingDesk::log_verdict(const std::optional<LimitVerdict>& verdict, const std::string& limits)
+{
+    if (limits.empty() || verdicts_failed_) return;
+    if (!verdicts_) {
+        const QFileInfo rec(QString::fromStdString(recorder_.path()));
+        verdict_log_ = rec.dir().filePath(rec.completeBaseName() + QStringLiteral(".limits.csv")).toStdString();
+        verdicts_ = std::fopen(verdict_log_.c_str(), "wb");
+        if (!verdicts_) {
+            verdicts_failed_ = true;
+            const std::string problem = verdict_log_ + ": " + std::strerror(errno);
+            host_.post([this, problem] {
+                show_problem("the limit verdicts cannot be logged beside the recording: " + problem,
+                             QStringLiteral("Record sweeps"));
+            });
+            return;
+        }
+        std::fprintf(verdicts_, "# TELVO KTR-58 limit verdicts of %s against %s\r\ntime,sweep,verdict,worst_margin_dB,"
+                                "worst_MHz\r\n",
+                     QFileInfo(QString::fromStdString(recorder_.path())).fileName().toUtf8().constData(),
+                     QFileInfo(QString::fromStdString(limits)).fileName().toUtf8().constData());
+    }
+    const auto us = std::chrono::duration_cast<std::chrono::microseconds>(
+                        std::chrono::system_clock::now().time_since_epoch())
+                        .count();
+    const bool checked = verdict && verdict->checked;
+    std::fprintf(verdicts_, "%s,%llu,%s,", local_date_time_text(us).c_str(),
+                 static_cast<unsigned long long>(recorder_.sweeps()), !checked ? "-" : verdict->pass ? "PASS" : "FAIL");
+    if (checked) std::fprintf(verdicts_, "%.2f,%.6f", verdict->worst_margin_db, verdict->worst_mhz);
+    else std::fputc(',', verdicts_);
+    std::fputs("\r\n", verdicts_);
+    std::fflush(verdicts_);
+}
+
+void RecordingDesk::sweep_captured(SimClock::time_point read_at, const std::optional<LimitVerdict>& verdict,
+                                   const std::string& limits)
 {
     if (recorder_.recording()) {
         std::string problem;
@@ -125,6 +178,8 @@ void RecordingDesk::sweep_captured(SimClock::time_point read_at)
             panel_.set_enabled(ctl::stop_recording, false);
             // Told once, after this pass: the capture is still on the stack here.
             host_.post([this, problem] { show_problem(problem, QStringLiteral("Record sweeps")); });
+        } else {
+            log_verdict(verdict, limits);
         }
     }
     if (replay_ || !recorder_.path().empty()) show_status();

@@ -8,11 +8,13 @@
 #include <QString>
 
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <optional>
 #include <string>
 
 #include "adapter/sweep_recording.h"
+#include "files/limit_lines.h"
 #include "instrument/dialogs.h"
 #include "instrument/host.h"
 #include "state/instrument_state.h"
@@ -24,6 +26,7 @@ namespace ktr {
 class RecordingDesk {
 public:
     RecordingDesk(const InstrumentState& state, Panel& panel, Dialogs& dialogs, Host& host);
+    ~RecordingDesk() { close_verdict_log(); }
     RecordingDesk(const RecordingDesk&) = delete;
     RecordingDesk& operator=(const RecordingDesk&) = delete;
 
@@ -34,8 +37,14 @@ public:
     // File > Stop recording.
     void stop();
     // After each sweep that reached the live rows (accepted or not: a
-    // replay meets every length decision as it was made live).
-    void sweep_captured(SimClock::time_point read_at);
+    // replay meets every length decision as it was made live), with its
+    // limit verdict when limit lines (the file `limits`) are loaded: while
+    // recording, the verdict goes into the recording's log of verdicts
+    // beside it (REC.limits.csv), a line a sweep.
+    void sweep_captured(SimClock::time_point read_at, const std::optional<LimitVerdict>& verdict = std::nullopt,
+                        const std::string& limits = {});
+    // The log of verdicts of the recording under way (or the last).
+    const std::string& verdict_log() const { return verdict_log_; }
     // File > Replay recording...: asks for the file and reads it; nothing
     // when none was chosen or it could not be read (said). `path` names it.
     // `chosen` tells whether a name was chosen.
@@ -48,6 +57,8 @@ public:
 
 private:
     void show_problem(const std::string& problem, const QString& title);
+    void log_verdict(const std::optional<LimitVerdict>& verdict, const std::string& limits);
+    void close_verdict_log();
 
     const InstrumentState& state_;
     Panel& panel_;
@@ -64,6 +75,10 @@ private:
     const ReplaySource* replay_ = nullptr;
     std::string replay_path_;
     std::string replay_damage_;
+    // The log of verdicts beside the recording, opened at the first verdict.
+    std::FILE* verdicts_ = nullptr;
+    std::string verdict_log_;
+    bool verdicts_failed_ = false;
 };
 
 }  // namespace ktr

@@ -141,9 +141,25 @@ TEST_F(LimitWatch, LiveEverySweepIsCountedRedUntilTheNextPassAndAnAlarmOnEachNew
     panel().click(ctl::Command22);  // A CLEAR-WRITE
     panel().click(ctl::limit_alarm);
     ASSERT_TRUE(instrument().limit_watch().load(write("low.csv", "unit,dBm\n0,-500,\n5000,-500,\n")));
+    answer(ktr::DialogKind::file, QStringLiteral("live.ktrec"));
+    panel().click(ctl::record_sweeps);
     panel().click(ctl::RUN_BUTTON);
     const auto start = instrument().sweeps_captured();
     ASSERT_TRUE(ktr::test::tick_until(headless(), [&] { return instrument().sweeps_captured() >= start + 4; }));
+    panel().click(ctl::stop_recording);
+    // The recording's log: a line for every sweep recorded, each a FAIL.
+    std::ifstream log("live.limits.csv", std::ios::binary);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(log, line);) lines.push_back(line);
+    ASSERT_GE(lines.size(), 2u + 4u);
+    EXPECT_EQ(lines[0], "# TELVO KTR-58 limit verdicts of live.ktrec against low.csv\r");
+    EXPECT_EQ(lines[1], "time,sweep,verdict,worst_margin_dB,worst_MHz\r");
+    for (std::size_t i = 2; i < lines.size(); ++i) {
+        std::string sweep_failed = ",";
+        sweep_failed += std::to_string(i - 1);
+        sweep_failed += ",FAIL,";
+        EXPECT_NE(lines[i].find(sweep_failed), std::string::npos) << lines[i];
+    }
     EXPECT_EQ(watch().failing_sweeps(), watch().checked_sweeps());
     EXPECT_GE(watch().failing_sweeps(), 4);
     EXPECT_EQ(host().alarms, 1) << "one alarm for the failures in a row";
