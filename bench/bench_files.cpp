@@ -39,6 +39,7 @@
 #include "adapter/port_factory.h"
 #include "bench/bench_args.h"
 #include "files/file_io.h"
+#include "files/limit_lines.h"
 #include "files/trace_file.h"
 #include "instrument/headless_instrument.h"
 
@@ -301,7 +302,35 @@ void BM_TraceCsv(benchmark::State& state)
     state.counters["csv_bytes"] = static_cast<double>(size);
 }
 
+// A redraw of a display opened from a trace file, as each pass of the run
+// loop draws one, without limit lines (0) and with them (1): a mask of an
+// upper and a lower line over the whole band with a step in the middle,
+// drawn over the traces and every cell of trace A judged, as the pass's
+// sweep is judged while acquiring.
+void BM_RedrawJudged(benchmark::State& state)
+{
+    const int sweep_len = static_cast<int>(state.range(0));
+    HeadlessInstrument in;
+    if (!in.open(folder().file("judged.trc"), session_file(sweep_len, 0), state)) return;
+    if (state.range(1) != 0) {
+        std::string error;
+        auto lines = ktr::parse_limit_lines("unit,dBm\n0,-10,-90\n250,-10,-90\n250,-20,-80\n5000,-20,-80\n", error);
+        if (!lines) {
+            state.SkipWithError(error.c_str());
+            return;
+        }
+        in->limit_watch().set(*lines, "bench.csv");
+    }
+    for (auto _ : state) {
+        in->display().redraw();
+        benchmark::DoNotOptimize(in->display().canvas().image().constBits());
+    }
+    if (state.range(1) != 0 && !in->limit_watch().last_verdict()) state.SkipWithError("nothing was judged");
+    state.SetLabel(state.range(1) != 0 ? "with limit lines" : "without");
+}
+
 BENCHMARK(BM_TraceCsv)->Arg(500)->Arg(20000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RedrawJudged)->Args({500, 0})->Args({500, 1})->Args({20000, 0})->Args({20000, 1})->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SaveTraceFile)->Arg(500)->Arg(20000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RawWrite)->Args({500, 0})->Args({500, 1})->Args({20000, 0})->Args({20000, 1})->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_OpenTraceFile)->Arg(500)->Arg(20000)->Unit(benchmark::kMicrosecond);

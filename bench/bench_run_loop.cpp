@@ -27,6 +27,7 @@
 #include "app/display_surface.h"
 #include "app/event_pump.h"
 #include "app/main_window.h"
+#include "files/limit_lines.h"
 #include "script/state_dump.h"
 #include "charged_port.h"
 
@@ -44,13 +45,13 @@ struct RunningWindow {
     QAbstractButton* run = nullptr;
     QAbstractButton* pause = nullptr;
 
-    RunningWindow(bool charged, bool waterfall)
+    RunningWindow(bool charged, bool waterfall, int sweep_length = 500)
     {
         QDir::setCurrent(folder.path());
         ktr::CommandLine options;
         options.access = ktr::PortAccess::simulated;
         std::unique_ptr<ktr::PortIo> port = std::make_unique<ktr::SimulatedAdapter>(
-            std::make_unique<ktr::AnalyzerModel>(ktr::AnalyzerSettings{500, 0.0, 1}), ktr::lpt1_base);
+            std::make_unique<ktr::AnalyzerModel>(ktr::AnalyzerSettings{sweep_length, 0.0, 1}), ktr::lpt1_base);
         if (charged) {
             auto c = std::make_unique<ktr::bench::ChargedPort>(std::move(port), 1us);
             bus = c.get();
@@ -154,7 +155,17 @@ void BM_RunLoopUnpacedBesideItsCeiling(benchmark::State& state)
 void BM_PassAfterAWait(benchmark::State& state)
 {
     const auto asleep = std::chrono::milliseconds(state.range(0));
-    RunningWindow w(false, false);
+    RunningWindow w(false, false, static_cast<int>(state.range(1)));
+    // Limit lines loaded: every sweep judged, the lines drawn.
+    if (state.range(2) != 0) {
+        std::string error;
+        auto lines = ktr::parse_limit_lines("unit,dBm\n0,-10,-90\n250,-10,-90\n250,-20,-80\n5000,-20,-80\n", error);
+        if (!lines) {
+            state.SkipWithError(error.c_str());
+            return;
+        }
+        w.window->instrument().limit_watch().set(*lines, "bench.csv");
+    }
     // The window shown and exposed, as the loop finds it.
     run_event_loop_for(200);
     w.run->click();
@@ -179,9 +190,19 @@ void BM_PassAfterAWait(benchmark::State& state)
     const auto passes = static_cast<double>(state.iterations());
     state.counters["tick_us"] = tick_seconds * 1e6 / passes;
     state.counters["repaint_us"] = repaint_seconds * 1e6 / passes;
-    state.SetLabel(asleep.count() > 0 ? "after 5 ms asleep" : "straight after the last");
+    state.SetLabel(std::string(asleep.count() > 0 ? "after 5 ms asleep" : "straight after the last") +
+                   (state.range(2) != 0 ? ", with limit lines" : ""));
 }
-BENCHMARK(BM_PassAfterAWait)->Arg(0)->Arg(5)->UseManualTime()->Unit(benchmark::kMicrosecond);
+// The wait in ms, the sweep length, limit lines (1) or none (0).
+BENCHMARK(BM_PassAfterAWait)
+    ->Args({0, 500, 0})
+    ->Args({5, 500, 0})
+    ->Args({0, 500, 1})
+    ->Args({5, 500, 1})
+    ->Args({0, 20000, 0})
+    ->Args({0, 20000, 1})
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
 
 // The unpaced loop alone for 3 s, behind a port charging 1 µs an operation
 // or with the waterfall's window open.

@@ -9,6 +9,8 @@
 #include "display/user_scale.h"
 #include "state/instrument_state.h"
 
+#include <vector>
+
 namespace ktr {
 
 // The point, in the fixed display scale, where the redraw draws cell `index`
@@ -31,6 +33,15 @@ std::optional<long long> drawn_count(const InstrumentState& s, bool trace_b);
 // in its mode: the live row in CLEAR-WRITE, the memory otherwise; none for
 // BLANK or an unset cell.
 std::optional<double> drawn_sample(const InstrumentState& s, bool trace_b, int i);
+
+// The levels of the samples in cells 0 to `last` of the row trace A (or B)
+// shows, as drawn_sample reads them, each `level0 + value * per_unit` (a
+// level is a straight function of the value); NaN where drawn_sample gives
+// none and where the cell holds 0, the byte that closes a sweep and never
+// a sample (so that a sweep is judged on its samples alone, as a
+// recording's is). The row is looked up once, not for every cell.
+void drawn_levels(const InstrumentState& s, bool trace_b, int last, double level0, double per_unit,
+                  std::vector<double>& out);
 
 // The level a marker at bar position p reads on the trace under it: trace
 // A's, or B's when A is BLANK; the cell drawn nearest the marker, read as

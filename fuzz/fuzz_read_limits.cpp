@@ -21,7 +21,11 @@
 #include <string_view>
 #include <vector>
 
+#include <QImage>
+
+#include "display/redraw.h"
 #include "files/limit_lines.h"
+#include "output/display_picture.h"
 
 namespace {
 
@@ -131,6 +135,18 @@ void check_limits(const ktr::LimitLines& l, std::span<const std::uint8_t> data)
         }
         expect(vertices <= l.points.size(), "more vertices than points");
     }
+
+    // Drawn on the display as the redraw draws them, at 10 and 2 dB/div, in
+    // both units, over a span and with none: whatever the levels and
+    // frequencies, the lines stay in the picture's memory.
+    static QImage picture(330, 265, QImage::Format_RGB32);
+    for (const ktr::RedrawReadings r : {ktr::RedrawReadings{250, 125, 0, 3.2}, ktr::RedrawReadings{0.001, 1e4, 52, 16},
+                                        ktr::RedrawReadings{0, 0, 0, 3.2}})
+        for (const std::string_view unit : {" dBm", " dBmv"}) {
+            const auto lines = ktr::limit_display_lines(l, r, -7, unit, 10);
+            if (!(r.span > 0)) expect(lines.empty(), "lines drawn at a span of 0");
+            ktr::paint_polylines(picture, ktr::fixed_display_scale, lines, ktr::limit_line_rgb);
+        }
 }
 
 void read(std::string_view text, std::span<const std::uint8_t> data)

@@ -97,7 +97,10 @@ void DisplayView::draw_traces()
     waterfall_.draw_pick(canvas_.image(), polyline_.get());
     if (pass.scale) canvas_.set_scale(*pass.scale);
     changed();
-    if (pass.failed) return;
+    if (pass.failed) {
+        if (redrawn) redrawn();
+        return;
+    }
 
     canvas_.set_scale(fixed_display_scale);
     draw_limits(readings);

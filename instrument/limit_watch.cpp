@@ -65,6 +65,7 @@ void LimitWatch::set(LimitLines lines, const std::string& path)
 {
     limits_ = std::move(lines);
     path_ = path;
+    forget_counts();
     mask_key_.reset();
     mask_.reset();
     panel_.set_text(ctl::remove_limit_lines,
@@ -80,6 +81,7 @@ void LimitWatch::remove()
     limits_.reset();
     path_.clear();
     last_.reset();
+    forget_counts();
     mask_key_.reset();
     mask_.reset();
     panel_.set_text(ctl::remove_limit_lines, "&Remove limit lines");
@@ -100,12 +102,17 @@ void LimitWatch::toggle_alarm()
     panel_.set_checked(ctl::limit_alarm, !panel_.checked(ctl::limit_alarm));
 }
 
-void LimitWatch::run_started()
+void LimitWatch::forget_counts()
 {
     failing_ = 0;
     checked_ = 0;
     first_failure_.clear();
     failed_before_ = false;
+}
+
+void LimitWatch::run_started()
+{
+    forget_counts();
     show_status();
 }
 
@@ -123,8 +130,12 @@ void LimitWatch::sweep_captured()
         if (first_failure_.empty()) first_failure_ = time_of_day_now();
         if (!failed_before_ && panel_.checked(ctl::limit_alarm)) host_.alarm();
     }
+    // The status at once when the verdict turns, otherwise a few times a
+    // second: a line rewritten for every sweep is more than anyone reads.
+    const bool turned = failed_before_ != !last_->pass;
     failed_before_ = !last_->pass;
-    show_status();
+    const auto now = std::chrono::steady_clock::now();
+    if (turned || checked_ == 1 || now - status_shown_ >= std::chrono::milliseconds(200)) show_status();
 }
 
 void LimitWatch::redrawn()
@@ -162,11 +173,7 @@ std::optional<LimitVerdict> LimitWatch::judge()
     }
     const double level0 = read_point(sample_point(*n, g, 0, 0), *readings, reference, g.h_offset).level;
     const double per_unit = read_point(sample_point(*n, g, 0, 1), *readings, reference, g.h_offset).level - level0;
-    levels_.resize(static_cast<std::size_t>(last + 1));
-    for (long long i = 0; i <= last; ++i) {
-        const auto v = drawn_sample(state_, trace_b, static_cast<int>(i));
-        levels_[static_cast<std::size_t>(i)] = v ? level0 + *v * per_unit : std::nan("");
-    }
+    drawn_levels(state_, trace_b, static_cast<int>(last), level0, per_unit, levels_);
     return mask_->check(levels_);
 }
 
@@ -186,6 +193,7 @@ void LimitWatch::show_status()
         if (!first_failure_.empty()) text += ", the first at " + first_failure_;
     }
     panel_.set_text(ctl::limit_status, text);
+    status_shown_ = std::chrono::steady_clock::now();
     // Red from a FAIL until the next PASS.
     if (last_ && last_->checked) panel_.set_fill_colour(ctl::limit_status, last_->pass ? limit_no_fill : limit_fail_rgb);
     panel_.set_visible(ctl::limit_status, true);

@@ -8,6 +8,7 @@
 // and its status.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -41,7 +42,8 @@ public:
     // Lines read already (the verbs read a limit file once for every file
     // they check), named by the file they came from.
     void set(LimitLines lines, const std::string& path);
-    // Overlays > Remove limit lines.
+    // Overlays > Remove limit lines. Loading or removing lines starts the
+    // count of failing sweeps afresh: it belongs to the lines.
     void remove();
     // The menu's choice of trace, and of the alarm.
     void toggle_trace_b();
@@ -69,6 +71,7 @@ private:
     std::optional<LimitVerdict> judge();
     void judge_shown();
     void show_status();
+    void forget_counts();
 
     const InstrumentState& state_;
     Panel& panel_;
@@ -82,6 +85,7 @@ private:
     long long checked_ = 0;
     std::string first_failure_;
     bool failed_before_ = false;  // the last sweep counted failed: an alarm only on a new failure
+    std::chrono::steady_clock::time_point status_shown_{};
 
     // The mask, kept while the cells' frequencies stay those it was made for.
     struct MaskKey {

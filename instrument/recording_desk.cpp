@@ -6,6 +6,7 @@
 #include "instrument/recording_desk.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <cerrno>
@@ -123,40 +124,62 @@ void RecordingDesk::close_verdict_log()
     verdicts_ = nullptr;
 }
 
+// The first line of every log of verdicts: a file that begins with it may
+// be written over by the next recording of the same name, any other never.
+constexpr const char* verdict_log_head = "# TELVO KTR-58 limit verdicts";
+
+bool free_for_log(const QString& path)
+{
+    if (!QFileInfo::exists(path)) return true;
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return false;
+    return f.read(static_cast<qint64>(std::strlen(verdict_log_head))) == verdict_log_head;
+}
+
 // A line a sweep recorded: when, which sweep, PASS or FAIL (or "-" when no
-// limit lay over it), the worst margin and its frequency. A log that cannot
-// be written is said once; the recording goes on.
+// limit lay over it), the worst margin and its frequency, as the limit
+// status showed them for the trace checked. A log that cannot be written
+// is said once; the recording goes on.
 void RecordingDesk::log_verdict(const std::optional<LimitVerdict>& verdict, const std::string& limits)
 {
     if (limits.empty() || verdicts_failed_) return;
+    const auto fail = [&](const std::string& why) {
+        verdicts_failed_ = true;
+        close_verdict_log();
+        const std::string problem = verdict_log_ + ": " + why;
+        host_.post([this, problem] {
+            show_problem("the limit verdicts cannot be logged beside the recording: " + problem,
+                         QStringLiteral("Record sweeps"));
+        });
+    };
     if (!verdicts_) {
+        // REC.limits.csv beside REC.ktrec, or REC.limits-2.csv and on where
+        // a file of that name is no log (the limit file itself, say).
         const QFileInfo rec(QString::fromStdString(recorder_.path()));
-        verdict_log_ = rec.dir().filePath(rec.completeBaseName() + QStringLiteral(".limits.csv")).toStdString();
+        QString name = rec.dir().filePath(rec.completeBaseName() + QStringLiteral(".limits.csv"));
+        for (int k = 2; !free_for_log(name) && k < 100; ++k)
+            name = rec.dir().filePath(rec.completeBaseName() + QStringLiteral(".limits-%1.csv").arg(k));
+        verdict_log_ = name.toStdString();
+        if (!free_for_log(name)) return fail("every name beside the recording is taken");
         verdicts_ = std::fopen(verdict_log_.c_str(), "wb");
-        if (!verdicts_) {
-            verdicts_failed_ = true;
-            const std::string problem = verdict_log_ + ": " + std::strerror(errno);
-            host_.post([this, problem] {
-                show_problem("the limit verdicts cannot be logged beside the recording: " + problem,
-                             QStringLiteral("Record sweeps"));
-            });
-            return;
-        }
-        std::fprintf(verdicts_, "# TELVO KTR-58 limit verdicts of %s against %s\r\ntime,sweep,verdict,worst_margin_dB,"
-                                "worst_MHz\r\n",
-                     QFileInfo(QString::fromStdString(recorder_.path())).fileName().toUtf8().constData(),
-                     QFileInfo(QString::fromStdString(limits)).fileName().toUtf8().constData());
+        if (!verdicts_) return fail(std::strerror(errno));
+        std::fprintf(verdicts_, "%s of %s against %s, trace %s as shown after each sweep\r\n"
+                                "time,sweep,verdict,worst_margin_dB,worst_MHz\r\n",
+                     verdict_log_head, rec.fileName().toUtf8().constData(),
+                     QFileInfo(QString::fromStdString(limits)).fileName().toUtf8().constData(),
+                     panel_.checked(ctl::limit_trace_b) ? "B" : "A");
     }
     const auto us = std::chrono::duration_cast<std::chrono::microseconds>(
                         std::chrono::system_clock::now().time_since_epoch())
                         .count();
     const bool checked = verdict && verdict->checked;
-    std::fprintf(verdicts_, "%s,%llu,%s,", local_date_time_text(us).c_str(),
-                 static_cast<unsigned long long>(recorder_.sweeps()), !checked ? "-" : verdict->pass ? "PASS" : "FAIL");
-    if (checked) std::fprintf(verdicts_, "%.2f,%.6f", verdict->worst_margin_db, verdict->worst_mhz);
-    else std::fputc(',', verdicts_);
-    std::fputs("\r\n", verdicts_);
-    std::fflush(verdicts_);
+    bool written = std::fprintf(verdicts_, "%s,%llu,%s,", local_date_time_text(us).c_str(),
+                                static_cast<unsigned long long>(recorder_.sweeps()),
+                                !checked ? "-" : verdict->pass ? "PASS" : "FAIL") > 0;
+    if (checked) written = written && std::fprintf(verdicts_, "%.2f,%.6f", verdict->worst_margin_db, verdict->worst_mhz) > 0;
+    else written = written && std::fputc(',', verdicts_) != EOF;
+    written = written && std::fputs("\r\n", verdicts_) != EOF && std::fflush(verdicts_) == 0;
+    if (!written) fail(std::strerror(errno));
 }
 
 void RecordingDesk::sweep_captured(SimClock::time_point read_at, const std::optional<LimitVerdict>& verdict,

@@ -18,6 +18,32 @@ int pixel_at(double v)
     return static_cast<int>(std::lround(std::clamp(v, -1.0e6, 1.0e6)));
 }
 
+// The part of the segment a-b inside the box (Liang and Barsky's cut);
+// false when none of it is, or an end is no number.
+bool cut_to_box(ScalePoint& a, ScalePoint& b, double x_lo, double x_hi, double y_lo, double y_hi)
+{
+    if (!std::isfinite(a.x) || !std::isfinite(a.y) || !std::isfinite(b.x) || !std::isfinite(b.y)) return false;
+    const double dx = b.x - a.x, dy = b.y - a.y;
+    double t0 = 0, t1 = 1;
+    const auto edge = [&](double p, double q) {
+        if (p == 0) return q >= 0;
+        const double t = q / p;
+        if (p < 0) {
+            if (t > t1) return false;
+            t0 = std::max(t0, t);
+        } else {
+            if (t < t0) return false;
+            t1 = std::min(t1, t);
+        }
+        return true;
+    };
+    if (!edge(-dx, a.x - x_lo) || !edge(dx, x_hi - a.x) || !edge(-dy, a.y - y_lo) || !edge(dy, y_hi - a.y)) return false;
+    const ScalePoint from = a;
+    if (t1 < 1) b = {from.x + t1 * dx, from.y + t1 * dy};
+    if (t0 > 0) a = {from.x + t0 * dx, from.y + t0 * dy};
+    return true;
+}
+
 }  // namespace
 
 PixelBuffer pixel_buffer(QImage& image)
@@ -78,12 +104,20 @@ void paint_polylines(QImage& picture, const UserScale& scale, const std::vector<
 {
     const PixelBuffer pixels = pixel_buffer(picture);
     const std::uint32_t pixel = TracePainter::pixel_of(rgb);
+    // Each segment is first cut to the scale's extent (with a margin) in
+    // the scale's own units, so that a segment reaching far outside the
+    // picture (a narrow span) keeps its slope where it crosses it.
+    const double x_lo = std::min(scale.x1, scale.x2), x_hi = std::max(scale.x1, scale.x2);
+    const double y_lo = std::min(scale.y1, scale.y2), y_hi = std::max(scale.y1, scale.y2);
+    const double mx = (x_hi - x_lo) * 0.01, my = (y_hi - y_lo) * 0.01;
     for (const auto& line : lines)
         for (std::size_t i = 1; i < line.size(); ++i) {
-            const PixelPoint a = scale.to_pixel(line[i - 1].x, line[i - 1].y);
-            const PixelPoint b = scale.to_pixel(line[i].x, line[i].y);
-            draw_line_unrounded(pixels, {clamp_coordinate(a.column), clamp_coordinate(a.row)},
-                                {clamp_coordinate(b.column), clamp_coordinate(b.row)}, pixel);
+            ScalePoint a = line[i - 1], b = line[i];
+            if (!cut_to_box(a, b, x_lo - mx, x_hi + mx, y_lo - my, y_hi + my)) continue;
+            const PixelPoint pa = scale.to_pixel(a.x, a.y);
+            const PixelPoint pb = scale.to_pixel(b.x, b.y);
+            draw_line_unrounded(pixels, {clamp_coordinate(pa.column), clamp_coordinate(pa.row)},
+                                {clamp_coordinate(pb.column), clamp_coordinate(pb.row)}, pixel);
         }
 }
 

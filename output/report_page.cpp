@@ -41,6 +41,35 @@ public:
     {
         line(text, page_font(9.5, bold), colour);
     }
+    // A text that may be long (the note): wrapped anywhere a word is wider
+    // than the page, and cut where it would run below `bottom`, saying how
+    // much was left out.
+    void text_within(const QString& text, double bottom)
+    {
+        const QFont f = page_font(9.5, false);
+        p_.setFont(f);
+        p_.setPen(Qt::black);
+        const int flags = Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap | Qt::TextWrapAnywhere;
+        const auto height = [&](const QString& t) { return p_.boundingRect(QRectF(left_, y_, width_, 1e6), flags, t).height(); };
+        const double room = std::max(0.0, bottom - y_);
+        QString shown = text;
+        if (height(text) > room) {
+            // The longest beginning that fits with the words that say so.
+            qsizetype lo = 0, hi = text.size();
+            const auto with_rest = [&](qsizetype n) {
+                return text.left(n) + QStringLiteral(" \u2026 (%1 more characters of the note)").arg(text.size() - n);
+            };
+            while (lo < hi) {
+                const qsizetype mid = (lo + hi + 1) / 2;
+                if (height(with_rest(mid)) <= room) lo = mid;
+                else hi = mid - 1;
+            }
+            shown = with_rest(lo);
+        }
+        const QRectF used = p_.boundingRect(QRectF(left_, y_, width_, room), flags, shown);
+        p_.drawText(QRectF(left_, y_, width_, room), flags, shown);
+        y_ += used.height() + QFontMetricsF(f, p_.device()).height() * 0.15;
+    }
     // A label and its value in two columns.
     void pair(const QString& label, const QString& value)
     {
@@ -49,7 +78,9 @@ public:
         p_.setPen(Qt::black);
         const QFontMetricsF m(f, p_.device());
         p_.drawText(QRectF(left_, y_, 110, m.height()), Qt::AlignLeft | Qt::AlignTop, label);
-        p_.drawText(QRectF(left_ + 110, y_, width_ - 110, m.height()), Qt::AlignLeft | Qt::AlignTop, value);
+        // A long value (a deep folder) loses its middle, never its end.
+        const QString shown = m.elidedText(value, Qt::ElideMiddle, width_ - 110);
+        p_.drawText(QRectF(left_ + 110, y_, width_ - 110, m.height()), Qt::AlignLeft | Qt::AlignTop, shown);
         y_ += m.height() * 1.15;
     }
     void gap(double points) { y_ += points; }
@@ -138,10 +169,13 @@ std::vector<std::uint8_t> report_pdf(const ReportContent& c, bool letter, std::s
         }
         t.gap(8);
 
+        // The file and the times at the foot of the page whatever the note's
+        // length; the note in the room above them.
+        const double line = QFontMetricsF(page_font(9.5, false), &pdf).height() * 1.15;
+        const double foot = page.height() - 3 * line;
         t.text(QStringLiteral("Note"), QColor(Qt::black), true);
-        t.text(c.note.empty() ? QStringLiteral("(none)") : q(c.note));
-        t.gap(8);
-
+        t.text_within(c.note.empty() ? QStringLiteral("(none)") : q(c.note), foot - 6);
+        t.move_to(std::max(t.y(), foot));
         t.pair(QStringLiteral("File"), c.file.empty() ? QStringLiteral("(not saved)") : q(c.file));
         t.pair(QStringLiteral("File date"), q(c.file_date));
         t.pair(QStringLiteral("Report made"), q(c.made));

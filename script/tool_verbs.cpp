@@ -196,6 +196,10 @@ std::optional<VerbArgs> parse_args(const std::string& verb, const std::vector<st
         } else if (a.rfind("--limits", 0) == 0 && (verb == "check" || verb == "report")) {
             if (a == "--limits" && i + 1 < args.size()) v.limits = args[++i];
             else if (a.rfind("--limits=", 0) == 0) v.limits = a.substr(9);
+            else if (a != "--limits") {
+                error = "unknown option " + a;
+                return std::nullopt;
+            } else v.limits.clear();
             if (v.limits.empty()) {
                 error = "--limits needs a limit file";
                 return std::nullopt;
@@ -204,6 +208,10 @@ std::optional<VerbArgs> parse_args(const std::string& verb, const std::vector<st
             std::string value;
             if (a == "--trace" && i + 1 < args.size()) value = args[++i];
             else if (a.rfind("--trace=", 0) == 0) value = a.substr(8);
+            else if (a != "--trace") {
+                error = "unknown option " + a;
+                return std::nullopt;
+            }
             if (value != "a" && value != "b" && value != "A" && value != "B") {
                 error = "--trace takes a or b";
                 return std::nullopt;
@@ -612,6 +620,10 @@ int run_check(const VerbArgs& v, const LimitLines& limits, const std::string& fi
               std::unique_ptr<RenewedInstrument>& fresh, std::string& problem)
 {
     if (begins_as_recording(file)) {
+        if (v.trace_b) {
+            problem = "--trace takes a trace file's trace; a recording's sweeps are checked as recorded";
+            return 2;
+        }
         auto part = recording_part(v, file, "check", fresh, problem);
         if (!part) return 2;
         RecordingReading::LimitCheck c;
@@ -626,6 +638,10 @@ int run_check(const VerbArgs& v, const LimitLines& limits, const std::string& fi
         // those before it.
         if (!whole_or_told(*part->reading, file, "checked", problem)) return 2;
         return c.worst.checked && c.worst.pass ? 0 : 1;
+    }
+    if (v.from || v.to) {
+        problem = "--from and --to take the sweeps of a recording; this is no sweep recording";
+        return 2;
     }
     Instrument* instrument = renewed_instrument(fresh, problem);
     if (!instrument) return 2;

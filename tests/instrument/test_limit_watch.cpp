@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "files/limit_lines.h"
 #include "instrument_fixture.h"
 #include "output/display_picture.h"
+#include "state/number_text.h"
 
 namespace {
 
@@ -136,11 +138,34 @@ TEST_F(LimitWatch, TheLinesAreDrawnAndRemovedAndADamagedFileChangesNothing)
     EXPECT_EQ(instrument().display().canvas().image(), before);
 }
 
+// At a narrow span a limit's segment reaches far past the picture on both
+// sides: it is drawn where the verdict reads it, not bent at the edges.
+TEST_F(LimitWatch, ALineFarLongerThanThePictureKeepsItsSlope)
+{
+    panel().set_value(ctl::HScroll4, 1);  // span 1 MHz
+    panel().set_text(ctl::Text5, "100");
+    ASSERT_EQ(ktr::read_number(panel().text(ctl::Text7)), 1) << panel().text(ctl::Text7);
+    ASSERT_EQ(ktr::read_number(panel().text(ctl::Text4)), 99.5) << panel().text(ctl::Text4);
+    // From -50 dBm at 0 to 0 dBm at 100 GHz: 10^8 display units across.
+    ASSERT_TRUE(instrument().limit_watch().load(write("slope.csv", "unit,dBm\n0,-50,\n100000,0,\n")));
+    const QImage drawn = instrument().display().canvas().image();
+    const QColor limit = QColor::fromRgb(ktr::TracePainter::pixel_of(ktr::limit_line_rgb));
+    // -49.95 dBm at 100 MHz: 241 - 49.95 * 3.2 in the display's scale.
+    const auto at = ktr::fixed_display_scale.to_pixel(500, 241 - (50 - 100 * 50 / 100000.0) * 3.2);
+    const int column = static_cast<int>(std::lround(at.column));
+    int row = -1;
+    for (int y = 0; y < drawn.height(); ++y)
+        if (drawn.pixelColor(column, y) == limit) row = y;
+    EXPECT_NEAR(row, at.row, 1.0);
+}
+
 TEST_F(LimitWatch, LiveEverySweepIsCountedRedUntilTheNextPassAndAnAlarmOnEachNewFailure)
 {
     panel().click(ctl::Command22);  // A CLEAR-WRITE
     panel().click(ctl::limit_alarm);
-    ASSERT_TRUE(instrument().limit_watch().load(write("low.csv", "unit,dBm\n0,-500,\n5000,-500,\n")));
+    // The limit file has the name the log would take: the log takes another.
+    const std::string low = "unit,dBm\n0,-500,\n5000,-500,\n";
+    ASSERT_TRUE(instrument().limit_watch().load(write("live.limits.csv", low)));
     answer(ktr::DialogKind::file, QStringLiteral("live.ktrec"));
     panel().click(ctl::record_sweeps);
     panel().click(ctl::RUN_BUTTON);
@@ -148,11 +173,14 @@ TEST_F(LimitWatch, LiveEverySweepIsCountedRedUntilTheNextPassAndAnAlarmOnEachNew
     ASSERT_TRUE(ktr::test::tick_until(headless(), [&] { return instrument().sweeps_captured() >= start + 4; }));
     panel().click(ctl::stop_recording);
     // The recording's log: a line for every sweep recorded, each a FAIL.
-    std::ifstream log("live.limits.csv", std::ios::binary);
+    std::ifstream limit_file("live.limits.csv", std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(limit_file), {}), low) << "the limit file is left alone";
+    std::ifstream log("live.limits-2.csv", std::ios::binary);
     std::vector<std::string> lines;
     for (std::string line; std::getline(log, line);) lines.push_back(line);
     ASSERT_GE(lines.size(), 2u + 4u);
-    EXPECT_EQ(lines[0], "# TELVO KTR-58 limit verdicts of live.ktrec against low.csv\r");
+    EXPECT_EQ(lines[0], "# TELVO KTR-58 limit verdicts of live.ktrec against live.limits.csv, trace A as shown after "
+                        "each sweep\r");
     EXPECT_EQ(lines[1], "time,sweep,verdict,worst_margin_dB,worst_MHz\r");
     for (std::size_t i = 2; i < lines.size(); ++i) {
         std::string sweep_failed = ",";
@@ -168,12 +196,14 @@ TEST_F(LimitWatch, LiveEverySweepIsCountedRedUntilTheNextPassAndAnAlarmOnEachNew
     EXPECT_NE(status().find("sweeps failed since RUN, the first at " + watch().first_failure()), std::string::npos)
         << status();
 
-    // A limit every sweep keeps: the next sweep passes and the red goes.
+    // A limit every sweep keeps: the next sweep passes and the red goes;
+    // the count belongs to the lines and starts afresh with them.
     ASSERT_TRUE(instrument().limit_watch().load(write("high.csv", "unit,dBm\n0,500,\n5000,500,\n")));
-    const auto failed = watch().failing_sweeps();
     const auto now = instrument().sweeps_captured();
     ASSERT_TRUE(ktr::test::tick_until(headless(), [&] { return instrument().sweeps_captured() >= now + 2; }));
-    EXPECT_EQ(watch().failing_sweeps(), failed);
+    EXPECT_EQ(watch().failing_sweeps(), 0);
+    EXPECT_GE(watch().checked_sweeps(), 2);
+    EXPECT_TRUE(watch().first_failure().empty());
     EXPECT_TRUE(watch().last_verdict()->pass);
     EXPECT_NE(panel().fill_colour(ctl::limit_status), ktr::limit_fail_rgb);
 

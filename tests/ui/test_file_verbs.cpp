@@ -877,6 +877,8 @@ TEST_F(FileVerbs, CheckGivesEachFileItsVerdictAndTheStatusWhetherAllPassed)
     const std::string above = limit("above.csv", "dBm", dbm_peak + 1);
     EXPECT_EQ(run_verb("check", {dbm}).status, 2) << "no limits";
     EXPECT_EQ(run_verb("check", {dbm, "--limits", above, "--trace", "c"}).status, 2);
+    EXPECT_EQ(run_verb("check", {dbm, "--limits", above, "--limitsX"}).status, 2);
+    EXPECT_EQ(run_verb("check", {dbm, "--limits", above, "--to", "10"}).status, 2) << "--to is a recording's";
     r = run_verb("check", {dbm, path("missing.trc").toStdString(), "--limits", above});
     EXPECT_EQ(r.status, 2);
     EXPECT_TRUE(has(r.printed, dbm + ": PASS")) << "the readable file is still checked";
@@ -936,6 +938,19 @@ TEST_F(FileVerbs, TheReportIsOnePageOfTextWithTheVerdictMarkersSettingsAndNote)
     EXPECT_TRUE(has(shown, "Marker 1: " + readout("Label39") + " MHz, ")) << shown;
     EXPECT_TRUE(has(shown, "No limit lines loaded.")) << shown;
     EXPECT_EQ(run_verb("report", {path("none.ktrec").toStdString()}).status, 1);
+
+    // A note longer than the page holds, with a word wider than the page:
+    // still one page, the note cut and saying so, the foot of the page kept.
+    std::string note(300, 'W');
+    for (int i = 0; i < 200; ++i) note += "\r\nline " + std::to_string(i) + " of a long note";
+    window().form().set_text(ktr::ctl::Text1, note);
+    answer(DialogKind::file, path("long.pdf"));
+    click("report");
+    const std::string cut = pdf_text(path("long.pdf"));
+    EXPECT_EQ(std::count(cut.begin(), cut.end(), '\f'), 1) << "one page";
+    EXPECT_TRUE(has(cut, "more characters of the note)")) << cut;
+    EXPECT_TRUE(has(cut, "Report made")) << cut;
+    EXPECT_TRUE(has(cut, "line 0 of a long note")) << cut;
 }
 
 TEST(ProgramHelp, NamesEveryVerb)
