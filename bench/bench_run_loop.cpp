@@ -166,6 +166,8 @@ void BM_PassAfterAWait(benchmark::State& state)
         }
         w.window->instrument().limit_watch().set(*lines, "bench.csv");
     }
+    // Trace A in CLEAR-WRITE: the live sweep drawn (and judged) every pass.
+    qobject_cast<QAbstractButton*>(ktr::find_control(*w.window, QStringLiteral("Command22")))->click();
     // The window shown and exposed, as the loop finds it.
     run_event_loop_for(200);
     w.run->click();
@@ -190,6 +192,12 @@ void BM_PassAfterAWait(benchmark::State& state)
     const auto passes = static_cast<double>(state.iterations());
     state.counters["tick_us"] = tick_seconds * 1e6 / passes;
     state.counters["repaint_us"] = repaint_seconds * 1e6 / passes;
+    if (state.range(2) != 0) {
+        // Every pass judged a sweep, or the figure is not the one meant.
+        const auto& watch = w.window->instrument().limit_watch();
+        state.counters["sweeps_judged"] = static_cast<double>(watch.checked_sweeps());
+        state.counters["cells_judged"] = static_cast<double>(w.window->instrument().state().sweep_len.number());
+    }
     state.SetLabel(std::string(asleep.count() > 0 ? "after 5 ms asleep" : "straight after the last") +
                    (state.range(2) != 0 ? ", with limit lines" : ""));
 }
@@ -201,6 +209,8 @@ BENCHMARK(BM_PassAfterAWait)
     ->Args({5, 500, 1})
     ->Args({0, 20000, 0})
     ->Args({0, 20000, 1})
+    ->Args({5, 20000, 0})
+    ->Args({5, 20000, 1})
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
 

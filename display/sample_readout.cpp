@@ -49,31 +49,6 @@ std::optional<double> drawn_sample(const InstrumentState& s, bool trace_b, int i
     return c.number();
 }
 
-void drawn_levels(const InstrumentState& s, bool trace_b, int last, double level0, double per_unit,
-                  std::vector<double>& out)
-{
-    const int cells = std::clamp(last + 1, 0, VariantRow::size);
-    out.resize(static_cast<std::size_t>(cells));
-    const TraceMode mode = trace_mode(trace_b ? s.display_b : s.display_a);
-    if (mode == mode_blank) {
-        std::fill(out.begin(), out.end(), std::nan(""));
-        return;
-    }
-    if (trace_b && mode == mode_clear_write) {
-        for (int i = 0; i < cells; ++i) {
-            const auto v = s.trace_b[i];
-            out[static_cast<std::size_t>(i)] = v != 0 ? level0 + v * per_unit : std::nan("");
-        }
-        return;
-    }
-    const VariantRow& row = trace_b ? s.stored_b : mode == mode_clear_write ? s.trace_a : s.stored_a;
-    const double none = std::nan("");
-    for (int i = 0; i < cells; ++i) {
-        const double v = row[i].number();  // unset reads as 0
-        out[static_cast<std::size_t>(i)] = v != 0 ? level0 + v * per_unit : none;
-    }
-}
-
 std::optional<MarkerLevel> marker_level(const InstrumentState& s, const RedrawReadings& r, double reference, int p)
 {
     bool trace_b = false;

@@ -8,8 +8,10 @@
 #include "display/trace_plot.h"
 #include "display/user_scale.h"
 #include "state/instrument_state.h"
+#include "traces/trace_memory.h"
 
-#include <vector>
+#include <cstddef>
+#include <limits>
 
 namespace ktr {
 
@@ -34,14 +36,30 @@ std::optional<long long> drawn_count(const InstrumentState& s, bool trace_b);
 // BLANK or an unset cell.
 std::optional<double> drawn_sample(const InstrumentState& s, bool trace_b, int i);
 
-// The levels of the samples in cells 0 to `last` of the row trace A (or B)
-// shows, as drawn_sample reads them, each `level0 + value * per_unit` (a
-// level is a straight function of the value); NaN where drawn_sample gives
-// none and where the cell holds 0, the byte that closes a sweep and never
-// a sample (so that a sweep is judged on its samples alone, as a
-// recording's is). The row is looked up once, not for every cell.
-void drawn_levels(const InstrumentState& s, bool trace_b, int last, double level0, double per_unit,
-                  std::vector<double>& out);
+// Hands `use` the level of cell i of the row trace A (or B) shows, as a
+// callable `level_of(i)`: as drawn_sample reads the cell, `level0 + value *
+// per_unit` (a level is a straight function of the value); NaN where
+// drawn_sample gives none and where the cell holds 0, the byte that closes
+// a sweep and never a sample (so that a sweep is judged on its samples
+// alone, as a recording's is). The row is looked up once, not for every
+// cell; `use`'s result is returned.
+template <class Use>
+auto with_drawn_levels(const InstrumentState& s, bool trace_b, double level0, double per_unit, Use use)
+{
+    constexpr double none = std::numeric_limits<double>::quiet_NaN();
+    const TraceMode mode = trace_mode(trace_b ? s.display_b : s.display_a);
+    if (mode == mode_blank) return use([](std::size_t) { return none; });
+    if (trace_b && mode == mode_clear_write)
+        return use([&row = s.trace_b, level0, per_unit](std::size_t i) {
+            const double v = row[static_cast<int>(i)];
+            return v != 0 ? level0 + v * per_unit : none;
+        });
+    const VariantRow& row = trace_b ? s.stored_b : mode == mode_clear_write ? s.trace_a : s.stored_a;
+    return use([&row, level0, per_unit](std::size_t i) {
+        const double v = row[static_cast<int>(i)].number();  // unset reads as 0
+        return v != 0 ? level0 + v * per_unit : none;
+    });
+}
 
 // The level a marker at bar position p reads on the trace under it: trace
 // A's, or B's when A is BLANK; the cell drawn nearest the marker, read as

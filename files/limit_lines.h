@@ -124,6 +124,13 @@ public:
     // The same over a sweep's bytes, byte i the sample of cell i (without
     // the closing 0), read through `level`, the level of each byte value.
     LimitVerdict check(std::span<const std::uint8_t> bytes, const std::array<double, 256>& level) const;
+    // The same with the level of cell i given by `level_of(i)` (NaN for
+    // none), for levels worked out as they are judged.
+    template <class LevelOf>
+    LimitVerdict check_each(std::size_t count, LevelOf level_of) const
+    {
+        return verdict(count, level_of);
+    }
 
 private:
     template <class LevelOf>
@@ -148,5 +155,69 @@ inline constexpr std::int32_t limit_line_rgb = 0x000080FF;
 std::vector<std::vector<ScalePoint>> limit_display_lines(const LimitLines& l, const RedrawReadings& r,
                                                          double reference, std::string_view display_unit,
                                                          int h_offset);
+
+// Over the cells under a limit. A cell without a limit of a kind, or
+// without a sample, has a NaN margin of that kind, which is never the
+// smallest: no test needed. On a tie the lower cell, and at one cell the
+// upper limit, keeps the worst.
+template <class LevelOf>
+LimitVerdict LimitMask::verdict(std::size_t count, LevelOf level_of) const
+{
+    // The smallest margin of each kind and its first cell, apart: a NaN
+    // (no limit, no sample) compares false and is passed over. On a tie
+    // between the kinds at one cell the upper one is told, as is the first
+    // cell of equal margins.
+    // Two passes: the smallest margins, four cells at a time in four
+    // running minima (no one comparison waits for the last), then the
+    // first cell that has each. Margins are finite wherever they are
+    // numbers, so a minimum still infinite means no cell of that kind.
+    LimitVerdict v;
+    const std::size_t end = std::min(count, end_);
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    const auto over_at = [&](std::size_t i) { return upper_[i] - level_of(i); };
+    const auto under_at = [&](std::size_t i) { return level_of(i) - lower_[i]; };
+    double over_min[4] = {inf, inf, inf, inf}, under_min[4] = {inf, inf, inf, inf};
+    std::size_t i = first_;
+    for (; i + 4 <= end; i += 4)
+        for (std::size_t k = 0; k < 4; ++k) {
+            const double over = over_at(i + k), under = under_at(i + k);
+            over_min[k] = over < over_min[k] ? over : over_min[k];
+            under_min[k] = under < under_min[k] ? under : under_min[k];
+        }
+    for (; i < end; ++i) {
+        const double over = over_at(i), under = under_at(i);
+        over_min[0] = over < over_min[0] ? over : over_min[0];
+        under_min[0] = under < under_min[0] ? under : under_min[0];
+    }
+    const double worst_over = std::min(std::min(over_min[0], over_min[1]), std::min(over_min[2], over_min[3]));
+    const double worst_under = std::min(std::min(under_min[0], under_min[1]), std::min(under_min[2], under_min[3]));
+    std::size_t at_over = cells(), at_under = cells();
+    if (worst_over < inf)
+        for (std::size_t j = first_; j < end; ++j)
+            if (over_at(j) == worst_over) {
+                at_over = j;
+                break;
+            }
+    if (worst_under < inf)
+        for (std::size_t j = first_; j < end; ++j)
+            if (under_at(j) == worst_under) {
+                at_under = j;
+                break;
+            }
+    v.checked = at_over < cells() || at_under < cells();
+    std::size_t worst = cells();
+    if (at_over < cells() && (worst_over < worst_under || (worst_over == worst_under && at_over <= at_under))) {
+        v.worst_margin_db = worst_over;
+        worst = at_over;
+        v.worst_is_upper = true;
+    } else if (at_under < cells()) {
+        v.worst_margin_db = worst_under;
+        worst = at_under;
+        v.worst_is_upper = false;
+    }
+    if (worst < cells()) v.worst_mhz = mhz_[worst];
+    v.pass = !(v.worst_margin_db < 0);
+    return v;
+}
 
 }  // namespace ktr

@@ -173,8 +173,9 @@ std::optional<LimitVerdict> LimitWatch::judge()
     }
     const double level0 = read_point(sample_point(*n, g, 0, 0), *readings, reference, g.h_offset).level;
     const double per_unit = read_point(sample_point(*n, g, 0, 1), *readings, reference, g.h_offset).level - level0;
-    drawn_levels(state_, trace_b, static_cast<int>(last), level0, per_unit, levels_);
-    return mask_->check(levels_);
+    const auto cells = static_cast<std::size_t>(last + 1);
+    return with_drawn_levels(state_, trace_b, level0, per_unit,
+                             [&](auto level_of) { return mask_->check_each(cells, level_of); });
 }
 
 void LimitWatch::show_status()

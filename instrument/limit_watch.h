@@ -102,7 +102,6 @@ private:
     };
     std::optional<MaskKey> mask_key_;
     std::optional<LimitMask> mask_;
-    std::vector<double> levels_;
 };
 
 }  // namespace ktr
