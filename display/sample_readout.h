@@ -43,21 +43,22 @@ std::optional<double> drawn_sample(const InstrumentState& s, bool trace_b, int i
 // a sweep and never a sample (so that a sweep is judged on its samples
 // alone, as a recording's is). The row is looked up once, not for every
 // cell; `use`'s result is returned.
+// A cell without a sample, or a 0: no level.
+inline constexpr double no_level = std::numeric_limits<double>::quiet_NaN();
 template <class Use>
 auto with_drawn_levels(const InstrumentState& s, bool trace_b, double level0, double per_unit, Use use)
 {
-    constexpr double none = std::numeric_limits<double>::quiet_NaN();
     const TraceMode mode = trace_mode(trace_b ? s.display_b : s.display_a);
-    if (mode == mode_blank) return use([](std::size_t) { return none; });
+    if (mode == mode_blank) return use([](std::size_t) { return no_level; });
     if (trace_b && mode == mode_clear_write)
         return use([&row = s.trace_b, level0, per_unit](std::size_t i) {
             const double v = row[static_cast<int>(i)];
-            return v != 0 ? level0 + v * per_unit : none;
+            return v != 0 ? level0 + v * per_unit : no_level;
         });
     const VariantRow& row = trace_b ? s.stored_b : mode == mode_clear_write ? s.trace_a : s.stored_a;
     return use([&row, level0, per_unit](std::size_t i) {
         const double v = row[static_cast<int>(i)].number();  // unset reads as 0
-        return v != 0 ? level0 + v * per_unit : none;
+        return v != 0 ? level0 + v * per_unit : no_level;
     });
 }
 

@@ -4,7 +4,8 @@
 // at a time), and must read as the same bytes parsed at once do; its sweeps
 // and settings are read as the recording verbs read them (an index, then
 // the sweeps again into the waterfall's picture and the csv's tables, the
-// settings opened on the program's instrument), its sweeps handed over as the replay
+// settings opened on the program's instrument, and checked against limit
+// lines as the check verb checks them), its sweeps handed over as the replay
 // hands them to the simulated adapter, and cut into sweeps again by the
 // program's capture. The same input is then read once more with every
 // checksum made to hold, so that the fuzzer gets past them to the records'
@@ -34,6 +35,7 @@
 #include "adapter/sweep_recording.h"
 #include "adapter/port_factory.h"
 #include "files/csv_export.h"
+#include "files/limit_lines.h"
 #include "instrument/recording_reading.h"
 #include "instrument/renewed_instrument.h"
 #include "output/waterfall_picture.h"
@@ -286,6 +288,26 @@ void read_one(const Bytes& bytes)
         fail("no table of a recording read");
     if (bytes.size() <= largest_annotated_file && !reading.table(all, ktr::RecordingHold::none, "fuzz.ktrec", count, problem))
         fail("no table of a recording read");
+
+    // The check verb's reading: every sweep against limit lines over its
+    // settings' frequencies, counted as it is read.
+    static const ktr::LimitLines limits = [] {
+        std::string e;
+        auto l = ktr::parse_limit_lines("unit,dBm\n0,-20,-90\n1000,-30,\n1000,-10,-80\n3000,-10,-80\n", e);
+        if (!l) fail("the fuzzer's limit lines do not read");
+        return *l;
+    }();
+    ktr::RecordingReading::LimitCheck checked;
+    std::string why;
+    if (reading.check(all, limits, checked, why)) {
+        if (checked.failed > checked.checked || checked.checked > index.offsets_us.size() ||
+            (checked.first_failure && *checked.first_failure >= index.offsets_us.size()) ||
+            (checked.failed > 0) != checked.first_failure.has_value() ||
+            (checked.worst.checked && checked.worst.pass != (checked.failed == 0)))
+            fail("the check counts otherwise");
+    } else if (why.empty()) {
+        fail("a check refused without a reason");
+    }
     replay(std::move(read->sweeps), read->header.sweep_len);
 }
 
