@@ -202,4 +202,20 @@ std::int32_t rgb_from_colour(const QColor& colour)
                                      (static_cast<std::uint32_t>(colour.blue()) << 16));
 }
 
+QSize ElidedLabel::minimumSizeHint() const
+{
+    return {fontMetrics().horizontalAdvance(QStringLiteral("FAIL, 00.0 dB")), QLabel::minimumSizeHint().height()};
+}
+
+void ElidedLabel::paintEvent(QPaintEvent* event)
+{
+    // The frame and the fill the style sheet gives, then the text.
+    QFrame::paintEvent(event);
+    if (toolTip() != text()) setToolTip(text());
+    QPainter p(this);
+    const QRect room = contentsRect();
+    p.setPen(palette().color(foregroundRole()));
+    p.drawText(room, Qt::AlignLeft | Qt::AlignVCenter, fontMetrics().elidedText(text(), Qt::ElideRight, room.width()));
+}
+
 }  // namespace ktr

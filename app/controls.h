@@ -4,6 +4,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QWidget>
@@ -96,6 +97,18 @@ private:
 
 // A small filled circle in a colour 0x00BBGGRR (the trace colour swatches and
 // the fixed dots of the window).
+// A label that shows as much of its text as its width holds, from the
+// start, cut with an ellipsis, and the whole text as its tooltip: a status
+// whose first words matter most (the limit verdict beside the menus).
+class ElidedLabel : public QLabel {
+public:
+    using QLabel::QLabel;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
+
 class Swatch : public QWidget {
     Q_OBJECT
 public:

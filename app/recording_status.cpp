@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "app/controls.h"
 #include "app/main_window.h"
 
 namespace ktr {
@@ -41,10 +42,12 @@ void MainWindow::build_recording_status()
     row->addWidget(record_status_);
     // The limit verdict, after the recording status: its own label, shown
     // while limit lines are loaded, red from a FAIL until the next PASS.
-    auto* limit_status = new QLabel(corner);
+    auto* limit_status = new ElidedLabel(corner);
     binding_.add(ctl::limit_status, limit_status);
-    limit_status->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     limit_status->setContentsMargins(4, 0, 4, 0);
+    // Room for the verdict and its margin at least; the rest is in its tooltip.
+    limit_status->setMinimumWidth(limit_status->fontMetrics().horizontalAdvance(QStringLiteral("FAIL, 00.0 dB over the upper")));
+    limit_status->setMaximumWidth(limit_status->minimumWidth());
     limit_status->hide();
     row->addWidget(limit_status);
     // The badge the menu bar shows already stays, to the right of the status.

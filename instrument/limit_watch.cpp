@@ -186,8 +186,7 @@ void LimitWatch::show_status()
         panel_.set_visible(ctl::limit_status, false);
         return;
     }
-    std::string text = "Limits: ";
-    text += last_ ? margin_text(*last_) : std::string("no trace to check");
+    std::string text = last_ ? margin_text(*last_) : std::string("Limits: no trace to check");
     text += panel_.checked(ctl::limit_trace_b) ? " (trace B)" : " (trace A)";
     if (checked_ > 0) {
         text += "; " + std::to_string(failing_) + " of " + std::to_string(checked_) + " sweeps failed since RUN";
