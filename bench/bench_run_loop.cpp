@@ -45,13 +45,13 @@ struct RunningWindow {
     QAbstractButton* run = nullptr;
     QAbstractButton* pause = nullptr;
 
-    RunningWindow(bool charged, bool waterfall, int sweep_length = 500)
+    RunningWindow(bool charged, bool waterfall, int sweep_length = 500, double sweep_rate = 0.0)
     {
         QDir::setCurrent(folder.path());
         ktr::CommandLine options;
         options.access = ktr::PortAccess::simulated;
         std::unique_ptr<ktr::PortIo> port = std::make_unique<ktr::SimulatedAdapter>(
-            std::make_unique<ktr::AnalyzerModel>(ktr::AnalyzerSettings{sweep_length, 0.0, 1}), ktr::lpt1_base);
+            std::make_unique<ktr::AnalyzerModel>(ktr::AnalyzerSettings{sweep_length, sweep_rate, 1}), ktr::lpt1_base);
         if (charged) {
             auto c = std::make_unique<ktr::bench::ChargedPort>(std::move(port), 1us);
             bus = c.get();
@@ -155,7 +155,9 @@ void BM_RunLoopUnpacedBesideItsCeiling(benchmark::State& state)
 void BM_PassAfterAWait(benchmark::State& state)
 {
     const auto asleep = std::chrono::milliseconds(state.range(0));
-    RunningWindow w(false, false, static_cast<int>(state.range(1)));
+    // The analyzer's own pace when asked (20 sweeps a second: a pass takes
+    // one sweep, as in the field), unpaced otherwise.
+    RunningWindow w(false, false, static_cast<int>(state.range(1)), static_cast<double>(state.range(3)));
     // Limit lines loaded: every sweep judged, the lines drawn.
     if (state.range(2) != 0) {
         std::string error;
@@ -198,19 +200,32 @@ void BM_PassAfterAWait(benchmark::State& state)
         state.counters["sweeps_judged"] = static_cast<double>(watch.checked_sweeps());
         state.counters["cells_judged"] = static_cast<double>(w.window->instrument().state().sweep_len.number());
     }
-    state.SetLabel(std::string(asleep.count() > 0 ? "after 5 ms asleep" : "straight after the last") +
+    state.SetLabel((asleep.count() > 0 ? "after " + std::to_string(asleep.count()) + " ms asleep"
+                                        : std::string("straight after the last")) +
+                   (state.range(3) != 0 ? ", paced" : "") +
                    (state.range(2) != 0 ? ", with limit lines" : ""));
 }
-// The wait in ms, the sweep length, limit lines (1) or none (0).
+// The wait in ms, the sweep length, limit lines (1) or none (0), the
+// analyzer's sweeps a second (0: unpaced).
 BENCHMARK(BM_PassAfterAWait)
-    ->Args({0, 500, 0})
-    ->Args({5, 500, 0})
-    ->Args({0, 500, 1})
-    ->Args({5, 500, 1})
-    ->Args({0, 20000, 0})
-    ->Args({0, 20000, 1})
-    ->Args({5, 20000, 0})
-    ->Args({5, 20000, 1})
+    ->Args({0, 500, 0, 0})
+    ->Args({5, 500, 0, 0})
+    ->Args({0, 500, 1, 0})
+    ->Args({5, 500, 1, 0})
+    ->Args({0, 20000, 0, 0})
+    ->Args({0, 20000, 1, 0})
+    ->Args({5, 20000, 0, 0})
+    ->Args({5, 20000, 1, 0})
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
+// At the analyzer's pace a pass comes every 50 ms: a set count of them, or
+// the benchmark's own minimum of measured time would take minutes.
+BENCHMARK(BM_PassAfterAWait)
+    ->Args({45, 500, 0, 20})
+    ->Args({45, 500, 1, 20})
+    ->Args({45, 20000, 0, 20})
+    ->Args({45, 20000, 1, 20})
+    ->Iterations(200)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
 

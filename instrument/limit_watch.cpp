@@ -130,12 +130,13 @@ void LimitWatch::sweep_captured()
         if (first_failure_.empty()) first_failure_ = time_of_day_now();
         if (!failed_before_ && panel_.checked(ctl::limit_alarm)) host_.alarm();
     }
-    // The status at once when the verdict turns, otherwise a few times a
-    // second: a line rewritten for every sweep is more than anyone reads.
+    // The status at once when the verdict turns, otherwise once a second: a
+    // line rewritten for every sweep is more than anyone reads, and each
+    // rewrite lays out the menu bar's corner again.
     const bool turned = failed_before_ != !last_->pass;
     failed_before_ = !last_->pass;
     const auto now = std::chrono::steady_clock::now();
-    if (turned || checked_ == 1 || now - status_shown_ >= std::chrono::milliseconds(200)) show_status();
+    if (turned || checked_ == 1 || now - status_shown_ >= std::chrono::seconds(1)) show_status();
 }
 
 void LimitWatch::redrawn()
