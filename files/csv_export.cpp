@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
@@ -136,6 +137,12 @@ std::string trace_csv(const Form& form, InstrumentState& s)
         out += "\r\n";
     }
     return out;
+}
+
+std::int64_t now_us()
+{
+    return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
 }
 
 std::string local_date_time_text(std::int64_t us, bool hundredths)

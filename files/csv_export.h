@@ -94,4 +94,7 @@ private:
 // a moment beyond the calendar as its number.
 std::string local_date_time_text(std::int64_t us, bool hundredths = false);
 
+// The moment now, in microseconds since 1970 UTC.
+std::int64_t now_us();
+
 }  // namespace ktr

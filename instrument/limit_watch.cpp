@@ -27,10 +27,7 @@ std::string trimmed_unit(const Variant& suffix)
 // The time of day now, as the status shows it.
 std::string time_of_day_now()
 {
-    const auto us = std::chrono::duration_cast<std::chrono::microseconds>(
-                        std::chrono::system_clock::now().time_since_epoch())
-                        .count();
-    const std::string t = local_date_time_text(us);
+    const std::string t = local_date_time_text(now_us());
     return t.size() >= 19 ? t.substr(11, 8) : t;
 }
 
@@ -179,6 +176,14 @@ std::optional<LimitVerdict> LimitWatch::judge()
                              [&](auto level_of) { return mask_->check_each(cells, level_of); });
 }
 
+std::string LimitWatch::counts_text() const
+{
+    if (checked_ == 0) return {};
+    std::string text = "; " + std::to_string(failing_) + " of " + std::to_string(checked_) + " sweeps failed since RUN";
+    if (!first_failure_.empty()) text += ", the first at " + first_failure_;
+    return text;
+}
+
 void LimitWatch::show_status()
 {
     if (!limits_) {
@@ -189,10 +194,7 @@ void LimitWatch::show_status()
     }
     std::string text = last_ ? margin_text(*last_) : std::string("Limits: no trace to check");
     text += panel_.checked(ctl::limit_trace_b) ? " (trace B)" : " (trace A)";
-    if (checked_ > 0) {
-        text += "; " + std::to_string(failing_) + " of " + std::to_string(checked_) + " sweeps failed since RUN";
-        if (!first_failure_.empty()) text += ", the first at " + first_failure_;
-    }
+    text += counts_text();
     panel_.set_text(ctl::limit_status, text);
     status_shown_ = std::chrono::steady_clock::now();
     // Red from a FAIL until the next PASS.

@@ -64,6 +64,9 @@ public:
     long long failing_sweeps() const { return failing_; }
     long long checked_sweeps() const { return checked_; }
     const std::string& first_failure() const { return first_failure_; }
+    // "; 3 of 120 sweeps failed since RUN, the first at 14:02:31", or
+    // nothing before a sweep was judged.
+    std::string counts_text() const;
 
 private:
     // The verdict of the trace checked now, under the settings of the last

@@ -169,9 +169,7 @@ void RecordingDesk::log_verdict(const std::optional<LimitVerdict>& verdict, cons
                      QFileInfo(QString::fromStdString(limits)).fileName().toUtf8().constData(),
                      panel_.checked(ctl::limit_trace_b) ? "B" : "A");
     }
-    const auto us = std::chrono::duration_cast<std::chrono::microseconds>(
-                        std::chrono::system_clock::now().time_since_epoch())
-                        .count();
+    const std::int64_t us = now_us();
     const bool checked = verdict && verdict->checked;
     bool written = std::fprintf(verdicts_, "%s,%llu,%s,", local_date_time_text(us).c_str(),
                                 static_cast<unsigned long long>(recorder_.sweeps()),

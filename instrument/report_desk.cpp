@@ -18,12 +18,6 @@ namespace {
 
 std::string file_name_of(const std::string& path) { return QFileInfo(QString::fromStdString(path)).fileName().toStdString(); }
 
-std::int64_t now_us()
-{
-    return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::system_clock::now().time_since_epoch())
-        .count();
-}
-
 }  // namespace
 
 ReportDesk::ReportDesk(const InstrumentState& state, const Panel& panel, Dialogs& dialogs, const DisplayView& display,
@@ -95,11 +89,7 @@ ReportContent ReportDesk::content() const
         const auto& v = limits_.last_verdict();
         c.verdict = v ? margin_text(*v) : std::string("no trace to check");
         c.failed = v && v->checked && !v->pass;
-        if (limits_.checked_sweeps() > 0) {
-            c.verdict += "; " + std::to_string(limits_.failing_sweeps()) + " of " +
-                         std::to_string(limits_.checked_sweeps()) + " sweeps failed since RUN";
-            if (!limits_.first_failure().empty()) c.verdict += ", the first at " + limits_.first_failure();
-        }
+        c.verdict += limits_.counts_text();
     }
     return c;
 }
