@@ -26,6 +26,11 @@ int byte_of_level(const std::array<double, 256>& levels, double level)
     return best;
 }
 
+std::string settings_key(const std::vector<std::uint8_t>& bytes)
+{
+    return {bytes.begin(), bytes.end()};
+}
+
 }  // namespace
 
 bool RecordingReading::as_indexed(std::size_t k, std::uint64_t offset_us, std::span<const std::uint8_t> bytes)
@@ -48,6 +53,21 @@ bool RecordingReading::open(const std::string& path, std::string_view use, std::
     index_ = std::move(*index);
     units_.clear();
     refused_.clear();
+    opened_.clear();
+    widest_.clear();
+    // The longest sweep under each kind of settings record.
+    const auto& records = index_.settings;
+    std::size_t next = 0;
+    std::size_t* widest = nullptr;
+    for (std::size_t k = 0; k < index_.sizes.size(); ++k) {
+        bool moved = false;
+        while (next < records.size() && records[next].from_sweep <= k) {
+            ++next;
+            moved = true;
+        }
+        if (moved) widest = &widest_[settings_key(records[next - 1].bytes)];
+        if (widest) *widest = std::max(*widest, index_.samples(k));
+    }
     return true;
 }
 
@@ -83,13 +103,26 @@ const SweepUnits* RecordingReading::units(std::optional<std::size_t> settings, s
     }
     auto& kept = units_[{*settings, cells}];
     if (!kept && !refused_.contains(*settings)) {
-        std::string problem;
-        if (!instrument_) instrument_ = instrument_source_(problem);
-        const SetupRecord record = recording_settings(index_.settings[*settings].bytes);
-        if (instrument_ && instrument_->files().open_settings(record, problem))
-            kept = sweep_units(instrument_->panel(), instrument_->state(), cells);
-        else
-            refused_[*settings] = problem.empty() ? std::string("they do not open") : problem;
+        const std::vector<std::uint8_t>& bytes = index_.settings[*settings].bytes;
+        const std::string key = settings_key(bytes);
+        Opened& opened = opened_[key];
+        if (opened.refused.empty() && (!opened.units || opened.cells < cells)) {
+            const auto widest = widest_.find(key);
+            opened.cells = std::max(cells, widest == widest_.end() ? 0 : widest->second);
+            std::string problem;
+            if (!instrument_) instrument_ = instrument_source_(problem);
+            const SetupRecord record = recording_settings(bytes);
+            if (instrument_ && instrument_->files().open_settings(record, problem))
+                opened.units = sweep_units(instrument_->panel(), instrument_->state(), opened.cells);
+            else
+                opened.refused = problem.empty() ? std::string("they do not open") : problem;
+        }
+        if (opened.units) {
+            kept = *opened.units;
+            kept->mhz.resize(cells);
+        } else {
+            refused_[*settings] = opened.refused;
+        }
     }
     if (kept) return &*kept;
     if (why) *why = "none this program can read (" + refused_[*settings] + ")";

@@ -101,7 +101,20 @@ private:
     Instrument* instrument_ = nullptr;
     std::string path_;
     RecordingIndex index_;
-    // The units opened, by settings record and cell count.
+    // Settings are opened on the instrument once for each distinct record
+    // (a recording that goes back and forth between two bands holds many
+    // records of two kinds), for the longest sweep under any record of
+    // that kind; each record and cell count then takes as many of its
+    // frequencies as it asks for.
+    struct Opened {
+        std::size_t cells = 0;
+        std::optional<SweepUnits> units;
+        std::string refused;
+    };
+    // Both by the record's bytes.
+    std::map<std::string, Opened> opened_;
+    std::map<std::string, std::size_t> widest_;
+    // The units handed out, by settings record and cell count.
     std::map<std::pair<std::size_t, std::size_t>, std::optional<SweepUnits>> units_;
     std::map<std::size_t, std::string> refused_;
 };
