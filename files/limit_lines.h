@@ -167,43 +167,44 @@ LimitVerdict LimitMask::verdict(std::size_t count, LevelOf level_of) const
     // (no limit, no sample) compares false and is passed over. On a tie
     // between the kinds at one cell the upper one is told, as is the first
     // cell of equal margins.
-    // Two passes: the smallest margins, four cells at a time in four
-    // running minima (no one comparison waits for the last), then the
-    // first cell that has each. Margins are finite wherever they are
-    // numbers, so a minimum still infinite means no cell of that kind.
+    // One pass, four cells at a time in four lanes of running minima (no
+    // one comparison waits for the last), each lane keeping the first cell
+    // of its smallest margin; then the first of those cells among the lanes
+    // that hold the smallest. Margins are finite wherever they are numbers,
+    // so a minimum still infinite means no cell of that kind.
     LimitVerdict v;
     const std::size_t end = std::min(count, end_);
     constexpr double inf = std::numeric_limits<double>::infinity();
-    const auto over_at = [&](std::size_t i) { return upper_[i] - level_of(i); };
-    const auto under_at = [&](std::size_t i) { return level_of(i) - lower_[i]; };
+    const std::size_t none = cells();
     double over_min[4] = {inf, inf, inf, inf}, under_min[4] = {inf, inf, inf, inf};
+    std::size_t over_cell[4] = {none, none, none, none}, under_cell[4] = {none, none, none, none};
+    const auto take = [&](std::size_t k, std::size_t i) {
+        const double level = level_of(i);
+        const double over = upper_[i] - level, under = level - lower_[i];
+        if (over < over_min[k]) {
+            over_min[k] = over;
+            over_cell[k] = i;
+        }
+        if (under < under_min[k]) {
+            under_min[k] = under;
+            under_cell[k] = i;
+        }
+    };
     std::size_t i = first_;
     for (; i + 4 <= end; i += 4)
-        for (std::size_t k = 0; k < 4; ++k) {
-            const double over = over_at(i + k), under = under_at(i + k);
-            over_min[k] = over < over_min[k] ? over : over_min[k];
-            under_min[k] = under < under_min[k] ? under : under_min[k];
-        }
-    for (; i < end; ++i) {
-        const double over = over_at(i), under = under_at(i);
-        over_min[0] = over < over_min[0] ? over : over_min[0];
-        under_min[0] = under < under_min[0] ? under : under_min[0];
-    }
-    const double worst_over = std::min(std::min(over_min[0], over_min[1]), std::min(over_min[2], over_min[3]));
-    const double worst_under = std::min(std::min(under_min[0], under_min[1]), std::min(under_min[2], under_min[3]));
-    std::size_t at_over = cells(), at_under = cells();
-    if (worst_over < inf)
-        for (std::size_t j = first_; j < end; ++j)
-            if (over_at(j) == worst_over) {
-                at_over = j;
-                break;
-            }
-    if (worst_under < inf)
-        for (std::size_t j = first_; j < end; ++j)
-            if (under_at(j) == worst_under) {
-                at_under = j;
-                break;
-            }
+        for (std::size_t k = 0; k < 4; ++k) take(k, i + k);
+    // The cells after the last four: in lane 0, which keeps its own first.
+    for (; i < end; ++i) take(0, i);
+    const auto first_of_smallest = [none](const double (&min)[4], const std::size_t (&cell)[4], double& smallest) {
+        smallest = std::min(std::min(min[0], min[1]), std::min(min[2], min[3]));
+        std::size_t first = none;
+        for (std::size_t k = 0; k < 4; ++k)
+            if (min[k] == smallest && cell[k] < first) first = cell[k];
+        return smallest < inf ? first : none;
+    };
+    double worst_over = inf, worst_under = inf;
+    const std::size_t at_over = first_of_smallest(over_min, over_cell, worst_over);
+    const std::size_t at_under = first_of_smallest(under_min, under_cell, worst_under);
     v.checked = at_over < cells() || at_under < cells();
     std::size_t worst = cells();
     if (at_over < cells() && (worst_over < worst_under || (worst_over == worst_under && at_over <= at_under))) {

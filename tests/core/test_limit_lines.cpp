@@ -268,6 +268,42 @@ TEST_F(LimitMaskTest, ASweepUnderTheLowerLimitFailsAndTiesKeepTheLowestFrequency
     EXPECT_FALSE(v.worst_is_upper);
 }
 
+// Equal worst margins anywhere in the band: the lowest frequency of them is
+// told, whichever of the four cells taken at a time they fall on, in the
+// cells left over after the last four, and of either kind.
+TEST_F(LimitMaskTest, OfEqualWorstMarginsTheLowestFrequencyIsTold)
+{
+    const struct {
+        double first, second;
+    } cases[] = {
+        {1110, 1150},  // four cells apart
+        {1130, 1140},  // neighbours
+        {1110, 1180},  // the second after the last four
+        {1140, 1190},
+        {1180, 1200},  // both after the last four
+        {1100, 1200},  // the band's ends
+    };
+    for (const auto& c : cases)
+        for (const bool upper : {true, false}) {
+            SCOPED_TRACE(std::to_string(c.first) + " and " + std::to_string(c.second) + (upper ? ", over" : ", under"));
+            level.assign(mhz.size(), -45);
+            const double out = upper ? -29 : -61;
+            level[cell(c.second)] = out;
+            level[cell(c.first)] = out;
+            const LimitVerdict v = verdict();
+            EXPECT_EQ(v.worst_margin_db, -1.0);
+            EXPECT_EQ(v.worst_mhz, c.first);
+            EXPECT_EQ(v.worst_is_upper, upper);
+        }
+    // A flat sweep: every cell 15 dB from both limits; the first cell, and
+    // at one cell the upper limit.
+    level.assign(mhz.size(), -45);
+    const LimitVerdict flat = verdict();
+    EXPECT_EQ(flat.worst_margin_db, 15.0);
+    EXPECT_EQ(flat.worst_mhz, 1100);
+    EXPECT_TRUE(flat.worst_is_upper);
+}
+
 TEST_F(LimitMaskTest, CellsOutsideTheLimitsAndWithoutSamplesAreSkipped)
 {
     for (double f : {1000.0, 1090.0, 1210.0, 1300.0}) level[cell(f)] = 10;
