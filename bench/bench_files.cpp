@@ -33,6 +33,7 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,7 @@
 #include "files/limit_lines.h"
 #include "files/trace_file.h"
 #include "instrument/headless_instrument.h"
+#include "state/controls.h"
 
 namespace {
 
@@ -329,8 +331,47 @@ void BM_RedrawJudged(benchmark::State& state)
     state.SetLabel(state.range(1) != 0 ? "with limit lines" : "without");
 }
 
+// The live check of one sweep as a pass makes it after the capture: trace A
+// in CLEAR-WRITE holding a sweep of the file's levels, judged against the
+// same mask from the live row's cells (0: how a MAX/MIN HOLD or VIEW trace
+// is read) or from the sweep's bytes as the capture handed them over (1:
+// how the live sweep is read).
+void BM_SweepJudged(benchmark::State& state)
+{
+    const int sweep_len = static_cast<int>(state.range(0));
+    HeadlessInstrument in;
+    if (!in.open(folder().file("judged.trc"), session_file(sweep_len, 0), state)) return;
+    std::string error;
+    auto lines = ktr::parse_limit_lines("unit,dBm\n0,-10,-90\n250,-10,-90\n250,-20,-80\n5000,-20,-80\n", error);
+    if (!lines) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    in->limit_watch().set(*lines, "bench.csv");
+    in->panel().click(ktr::ctl::Command22);  // A CLEAR-WRITE
+    // The sweep: the file's samples and the closing 0, written into the
+    // live row as the capture writes it.
+    ktr::InstrumentState& s = in->state();
+    std::vector<std::uint8_t> sweep(static_cast<std::size_t>(sweep_len) + 1, 0);
+    for (int i = 0; i < sweep_len; ++i) {
+        const double v = s.stored_a[i].number();
+        sweep[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(v < 1 ? 1 : v > 255 ? 255 : v);
+    }
+    for (std::size_t i = 0; i < sweep.size(); ++i) s.trace_a[static_cast<int>(i)] = ktr::Cell::int16(sweep[i]);
+    in->display().redraw();
+    const bool from_bytes = state.range(1) != 0;
+    for (auto _ : state) {
+        in->limit_watch().sweep_captured(from_bytes ? std::span<const std::uint8_t>(sweep) : std::span<const std::uint8_t>());
+        benchmark::DoNotOptimize(in->limit_watch().last_verdict());
+    }
+    if (!in->limit_watch().last_verdict() || !in->limit_watch().last_verdict()->checked)
+        state.SkipWithError("nothing was judged");
+    state.SetLabel(from_bytes ? "from the sweep's bytes" : "from the row's cells");
+}
+
 BENCHMARK(BM_TraceCsv)->Arg(500)->Arg(20000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RedrawJudged)->Args({500, 0})->Args({500, 1})->Args({20000, 0})->Args({20000, 1})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SweepJudged)->Args({500, 0})->Args({500, 1})->Args({20000, 0})->Args({20000, 1})->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SaveTraceFile)->Arg(500)->Arg(20000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RawWrite)->Args({500, 0})->Args({500, 1})->Args({20000, 0})->Args({20000, 1})->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_OpenTraceFile)->Arg(500)->Arg(20000)->Unit(benchmark::kMicrosecond);

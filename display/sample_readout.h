@@ -10,8 +10,11 @@
 #include "state/instrument_state.h"
 #include "traces/trace_memory.h"
 
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <limits>
+#include <span>
 
 namespace ktr {
 
@@ -43,23 +46,37 @@ std::optional<double> drawn_sample(const InstrumentState& s, bool trace_b, int i
 // a sweep and never a sample (so that a sweep is judged on its samples
 // alone, as a recording's is). The row is looked up once, not for every
 // cell; `use`'s result is returned.
+// `taken` is the sweep the capture has just written into the live rows,
+// when there is one: a CLEAR-WRITE trace shows it in its first cells, and
+// those are read from its bytes through a table of the 256 levels (a byte
+// a cell, where the row's cells are 16 bytes each and a type to look at),
+// the cells past it from the row. The levels are the same either way.
 // A cell without a sample, or a 0: no level.
 inline constexpr double no_level = std::numeric_limits<double>::quiet_NaN();
 template <class Use>
-auto with_drawn_levels(const InstrumentState& s, bool trace_b, double level0, double per_unit, Use use)
+auto with_drawn_levels(const InstrumentState& s, bool trace_b, double level0, double per_unit, Use use,
+                       std::span<const std::uint8_t> taken = {})
 {
     const TraceMode mode = trace_mode(trace_b ? s.display_b : s.display_a);
     if (mode == mode_blank) return use([](std::size_t) { return no_level; });
-    if (trace_b && mode == mode_clear_write)
-        return use([&row = s.trace_b, level0, per_unit](std::size_t i) {
-            const double v = row[static_cast<int>(i)];
-            return v != 0 ? level0 + v * per_unit : no_level;
+    const auto level = [level0, per_unit](double v) { return v != 0 ? level0 + v * per_unit : no_level; };
+    if (mode == mode_clear_write && !taken.empty()) {
+        std::array<double, 256> table;
+        for (int v = 0; v < 256; ++v) table[static_cast<std::size_t>(v)] = level(v);
+        const std::size_t n = taken.size();
+        if (trace_b)
+            return use([&table, taken, n, &row = s.trace_b, level](std::size_t i) {
+                return i < n ? table[taken[i]] : level(row[static_cast<int>(i)]);
+            });
+        return use([&table, taken, n, &row = s.trace_a, level](std::size_t i) {
+            return i < n ? table[taken[i]] : level(row[static_cast<int>(i)].number());
         });
+    }
+    if (trace_b && mode == mode_clear_write)
+        return use([&row = s.trace_b, level](std::size_t i) { return level(row[static_cast<int>(i)]); });
     const VariantRow& row = trace_b ? s.stored_b : mode == mode_clear_write ? s.trace_a : s.stored_a;
-    return use([&row, level0, per_unit](std::size_t i) {
-        const double v = row[static_cast<int>(i)].number();  // unset reads as 0
-        return v != 0 ? level0 + v * per_unit : no_level;
-    });
+    // unset reads as 0
+    return use([&row, level](std::size_t i) { return level(row[static_cast<int>(i)].number()); });
 }
 
 // The level a marker at bar position p reads on the trace under it: trace

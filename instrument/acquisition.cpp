@@ -237,7 +237,7 @@ void Acquisition::take_sweep(const SweepStream::Sweep& sweep)
     case CaptureResult::no_sweeps: break;
     }
     ++sweeps_captured_;
-    listeners_.sweep_captured(sweep.read_at);
+    listeners_.sweep_captured(sweep.read_at, sweep.bytes);
 }
 
 // The adapter went quiet (cable pulled, analyzer switched off) or sends no

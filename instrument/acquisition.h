@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 
 #include "adapter/capture.h"
 #include "adapter/port_io.h"
@@ -37,8 +38,9 @@ public:
         // RUN was pressed.
         std::function<void()> started;
         // A sweep reached the live rows, stored or not, read from the port
-        // at `read_at`.
-        std::function<void(SimClock::time_point read_at)> sweep_captured;
+        // at `read_at`; `bytes` as they were written into the live rows
+        // (the closing 0 included).
+        std::function<void(SimClock::time_point read_at, std::span<const std::uint8_t> bytes)> sweep_captured;
     };
 
     // `port` is how the adapter is reached: the parallel-port device,

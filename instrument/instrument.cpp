@@ -150,8 +150,8 @@ Instrument::Instrument(const CommandLine& options, std::unique_ptr<PortIo> port,
                     // the recorder takes it, then the waterfall's live rows,
                     // then the window.
                     .sweep_captured =
-                        [this](SimClock::time_point read_at) {
-                            limits_.sweep_captured();
+                        [this](SimClock::time_point read_at, std::span<const std::uint8_t> bytes) {
+                            limits_.sweep_captured(bytes);
                             recording_.sweep_captured(read_at, limits_.last_verdict(), limits_.path());
                             waterfall_.add_captured_sweep(read_at);
                             host_.after_sweep();

@@ -113,10 +113,10 @@ void LimitWatch::run_started()
     show_status();
 }
 
-void LimitWatch::sweep_captured()
+void LimitWatch::sweep_captured(std::span<const std::uint8_t> taken)
 {
     if (!limits_) return;
-    last_ = judge();
+    last_ = judge(taken);
     if (!last_ || !last_->checked) {
         show_status();
         return;
@@ -147,7 +147,7 @@ void LimitWatch::judge_shown()
     show_status();
 }
 
-std::optional<LimitVerdict> LimitWatch::judge()
+std::optional<LimitVerdict> LimitWatch::judge(std::span<const std::uint8_t> taken)
 {
     const auto& readings = display_.last_readings();
     if (!limits_ || !readings) return std::nullopt;
@@ -173,7 +173,7 @@ std::optional<LimitVerdict> LimitWatch::judge()
     const double per_unit = read_point(sample_point(*n, g, 0, 1), *readings, reference, g.h_offset).level - level0;
     const auto cells = static_cast<std::size_t>(last + 1);
     return with_drawn_levels(state_, trace_b, level0, per_unit,
-                             [&](auto level_of) { return mask_->check_each(cells, level_of); });
+                             [&](auto level_of) { return mask_->check_each(cells, level_of); }, taken);
 }
 
 std::string LimitWatch::counts_text() const

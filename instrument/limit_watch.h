@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -51,8 +52,9 @@ public:
 
     // RUN: the count of failing sweeps and the first failure start again.
     void run_started();
-    // Each sweep captured and stored: its verdict, counted.
-    void sweep_captured();
+    // Each sweep captured (`taken`: its bytes, as the capture wrote them
+    // into the live rows): the verdict of the trace checked, counted.
+    void sweep_captured(std::span<const std::uint8_t> taken);
     // A redraw: while paused, the verdict of what it shows (a file opened,
     // a setting changed), not counted.
     void redrawn();
@@ -70,8 +72,9 @@ public:
 
 private:
     // The verdict of the trace checked now, under the settings of the last
-    // redraw; none without limits, a redraw or a trace shown.
-    std::optional<LimitVerdict> judge();
+    // redraw; none without limits, a redraw or a trace shown. `taken`: the
+    // sweep just captured, which a CLEAR-WRITE trace shows.
+    std::optional<LimitVerdict> judge(std::span<const std::uint8_t> taken = {});
     void judge_shown();
     void show_status();
     void forget_counts();

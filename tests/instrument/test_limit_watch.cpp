@@ -219,4 +219,40 @@ TEST_F(LimitWatch, LiveEverySweepIsCountedRedUntilTheNextPassAndAnAlarmOnEachNew
     panel().click(ctl::STOP_BUTTON);
 }
 
+// A live sweep is judged from its bytes as the capture wrote them, through a
+// table of levels; paused, the same trace is judged from its cells: the two
+// verdicts are one, to the last bit, for trace A and for trace B.
+TEST_F(LimitWatch, ALiveSweepIsJudgedFromItsBytesAsItsCellsAreJudgedPaused)
+{
+    // A step in the middle of the band and both kinds of limit, so that the
+    // worst cell may be anywhere and of either kind.
+    ASSERT_TRUE(instrument().limit_watch().load(
+        write("mid.csv", "unit,dBm\n0,-50,-95\n1000,-50,-95\n1000,-30,-75\n5000,-30,-75\n")));
+    struct Case {
+        const char* what;
+        ktr::ControlId clear_write;
+        bool trace_b;
+    };
+    for (const Case c : {Case{"trace A", ctl::Command22, false}, Case{"trace B", ctl::Command23, true}}) {
+        SCOPED_TRACE(c.what);
+        panel().click(c.clear_write);
+        if (panel().checked(ctl::limit_trace_b) != c.trace_b) panel().click(ctl::limit_trace_b);
+        panel().click(ctl::RUN_BUTTON);
+        const auto start = instrument().sweeps_captured();
+        ASSERT_TRUE(ktr::test::tick_until(headless(), [&] { return instrument().sweeps_captured() >= start + 3; }));
+        panel().click(ctl::STOP_BUTTON);
+        ASSERT_TRUE(watch().last_verdict());
+        const ktr::LimitVerdict live = *watch().last_verdict();
+        ASSERT_TRUE(live.checked);
+        // Paused, a redraw judges what it shows, from the rows' cells.
+        instrument().display().redraw();
+        ASSERT_TRUE(watch().last_verdict());
+        const ktr::LimitVerdict paused = *watch().last_verdict();
+        EXPECT_EQ(live.pass, paused.pass);
+        EXPECT_EQ(live.worst_margin_db, paused.worst_margin_db);
+        EXPECT_EQ(live.worst_mhz, paused.worst_mhz);
+        EXPECT_EQ(live.worst_is_upper, paused.worst_is_upper);
+    }
+}
+
 }  // namespace
