@@ -304,6 +304,20 @@ void BM_TraceCsv(benchmark::State& state)
     state.counters["csv_bytes"] = static_cast<double>(size);
 }
 
+// The benchmarks' limit lines, given to the instrument's limit watch: an
+// upper and a lower line over the whole band with a step in the middle.
+bool load_bench_limits(HeadlessInstrument& in, benchmark::State& state)
+{
+    std::string error;
+    auto lines = ktr::parse_limit_lines("unit,dBm\n0,-10,-90\n250,-10,-90\n250,-20,-80\n5000,-20,-80\n", error);
+    if (!lines) {
+        state.SkipWithError(error.c_str());
+        return false;
+    }
+    in->limit_watch().set(*lines, "bench.csv");
+    return true;
+}
+
 // A redraw of a display opened from a trace file, as each pass of the run
 // loop draws one, without limit lines (0) and with them (1): a mask of an
 // upper and a lower line over the whole band with a step in the middle,
@@ -314,15 +328,7 @@ void BM_RedrawJudged(benchmark::State& state)
     const int sweep_len = static_cast<int>(state.range(0));
     HeadlessInstrument in;
     if (!in.open(folder().file("judged.trc"), session_file(sweep_len, 0), state)) return;
-    if (state.range(1) != 0) {
-        std::string error;
-        auto lines = ktr::parse_limit_lines("unit,dBm\n0,-10,-90\n250,-10,-90\n250,-20,-80\n5000,-20,-80\n", error);
-        if (!lines) {
-            state.SkipWithError(error.c_str());
-            return;
-        }
-        in->limit_watch().set(*lines, "bench.csv");
-    }
+    if (state.range(1) != 0 && !load_bench_limits(in, state)) return;
     for (auto _ : state) {
         in->display().redraw();
         benchmark::DoNotOptimize(in->display().canvas().image().constBits());
@@ -341,13 +347,7 @@ void BM_SweepJudged(benchmark::State& state)
     const int sweep_len = static_cast<int>(state.range(0));
     HeadlessInstrument in;
     if (!in.open(folder().file("judged.trc"), session_file(sweep_len, 0), state)) return;
-    std::string error;
-    auto lines = ktr::parse_limit_lines("unit,dBm\n0,-10,-90\n250,-10,-90\n250,-20,-80\n5000,-20,-80\n", error);
-    if (!lines) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
-    in->limit_watch().set(*lines, "bench.csv");
+    if (!load_bench_limits(in, state)) return;
     in->panel().click(ktr::ctl::Command22);  // A CLEAR-WRITE
     // The sweep: the file's samples and the closing 0, written into the
     // live row as the capture writes it.
