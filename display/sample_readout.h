@@ -49,8 +49,9 @@ std::optional<double> drawn_sample(const InstrumentState& s, bool trace_b, int i
 // `taken` is the sweep the capture has just written into the live rows,
 // when there is one: a CLEAR-WRITE trace shows it in its first cells, and
 // those are read from its bytes through a table of the 256 levels (a byte
-// a cell, where the row's cells are 16 bytes each and a type to look at),
-// the cells past it from the row. The levels are the same either way.
+// a cell, where trace A's row holds cells of 16 bytes, each with a type to
+// look at), the cells past it from the row. The levels are the same either
+// way.
 // A cell without a sample, or a 0: no level.
 inline constexpr double no_level = std::numeric_limits<double>::quiet_NaN();
 template <class Use>

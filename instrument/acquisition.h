@@ -39,7 +39,7 @@ public:
         std::function<void()> started;
         // A sweep reached the live rows, stored or not, read from the port
         // at `read_at`; `bytes` as they were written into the live rows
-        // (the closing 0 included).
+        // (with the closing 0, unless the sweep was cut at the longest).
         std::function<void(SimClock::time_point read_at, std::span<const std::uint8_t> bytes)> sweep_captured;
     };
 

@@ -55,7 +55,8 @@ bool RecordingReading::open(const std::string& path, std::string_view use, std::
     refused_.clear();
     opened_.clear();
     widest_.clear();
-    // The longest sweep under each kind of settings record.
+    // The longest sweep under each kind of settings record, in bytes (the
+    // closing 0 included): a picture asks for a cell for every byte.
     const auto& records = index_.settings;
     std::size_t next = 0;
     std::size_t* widest = nullptr;
@@ -66,7 +67,7 @@ bool RecordingReading::open(const std::string& path, std::string_view use, std::
             moved = true;
         }
         if (moved) widest = &widest_[settings_key(records[next - 1].bytes)];
-        if (widest) *widest = std::max(*widest, index_.samples(k));
+        if (widest) *widest = std::max<std::size_t>(*widest, index_.sizes[k]);
     }
     return true;
 }
@@ -108,14 +109,17 @@ const SweepUnits* RecordingReading::units(std::optional<std::size_t> settings, s
         Opened& opened = opened_[key];
         if (opened.refused.empty() && (!opened.units || opened.cells < cells)) {
             const auto widest = widest_.find(key);
-            opened.cells = std::max(cells, widest == widest_.end() ? 0 : widest->second);
+            const std::size_t want = std::max(cells, widest == widest_.end() ? 0 : widest->second);
             std::string problem;
             if (!instrument_) instrument_ = instrument_source_(problem);
             const SetupRecord record = recording_settings(bytes);
-            if (instrument_ && instrument_->files().open_settings(record, problem))
-                opened.units = sweep_units(instrument_->panel(), instrument_->state(), opened.cells);
-            else
+            if (instrument_ && instrument_->files().open_settings(record, problem)) {
+                opened.units = sweep_units(instrument_->panel(), instrument_->state(), want);
+                opened.cells = want;
+            } else {
+                opened.units.reset();
                 opened.refused = problem.empty() ? std::string("they do not open") : problem;
+            }
         }
         if (opened.units) {
             kept = *opened.units;

@@ -105,7 +105,9 @@ private:
     // (a recording that goes back and forth between two bands holds many
     // records of two kinds), for the longest sweep under any record of
     // that kind; each record and cell count then takes as many of its
-    // frequencies as it asks for.
+    // frequencies as it asks for. Only a count wider still (a picture of
+    // a part whose longest sweep lies under other settings) opens them
+    // again.
     struct Opened {
         std::size_t cells = 0;
         std::optional<SweepUnits> units;

@@ -10,12 +10,15 @@
 #include <cmath>
 #include <fstream>
 #include <iterator>
+#include <limits>
+#include <span>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "display/sample_readout.h"
 #include "files/csv_export.h"
 #include "files/limit_lines.h"
 #include "instrument_fixture.h"
@@ -252,6 +255,47 @@ TEST_F(LimitWatch, ALiveSweepIsJudgedFromItsBytesAsItsCellsAreJudgedPaused)
         EXPECT_EQ(live.worst_margin_db, paused.worst_margin_db);
         EXPECT_EQ(live.worst_mhz, paused.worst_mhz);
         EXPECT_EQ(live.worst_is_upper, paused.worst_is_upper);
+    }
+}
+
+// The levels a check reads: a CLEAR-WRITE trace's first cells from the sweep
+// just captured, the cells past it from the row; a trace in another mode
+// from its memory, whatever was captured. The row and the bytes are told
+// apart here, as they never are in the program.
+TEST_F(LimitWatch, TheLiveSweepsBytesAreReadWhereTheLiveRowShowsThem)
+{
+    const std::vector<std::uint8_t> taken = {50, 60, 0};
+    const auto levels = [&](bool trace_b, std::span<const std::uint8_t> bytes) {
+        return ktr::with_drawn_levels(
+            s(), trace_b, -100.0, 0.5,
+            [](auto level_of) { return std::vector<double>{level_of(0), level_of(1), level_of(2), level_of(3)}; },
+            bytes);
+    };
+    const auto row_of_100 = [&] {
+        for (int i = 0; i < 4; ++i) {
+            s().trace_a[i] = ktr::Cell::int16(100);
+            s().trace_b[i] = 100;
+            s().stored_a[i] = ktr::Cell::int16(100);
+            s().stored_b[i] = ktr::Cell::int16(100);
+        }
+    };
+    const auto expect_levels = [](const std::vector<double>& got, const std::vector<double>& want) {
+        ASSERT_EQ(got.size(), want.size());
+        for (std::size_t i = 0; i < want.size(); ++i) {
+            if (std::isnan(want[i])) EXPECT_TRUE(std::isnan(got[i])) << "cell " << i;
+            else EXPECT_EQ(got[i], want[i]) << "cell " << i;
+        }
+    };
+    const double none = std::numeric_limits<double>::quiet_NaN();
+    for (const bool trace_b : {false, true}) {
+        SCOPED_TRACE(trace_b ? "trace B" : "trace A");
+        panel().click(trace_b ? ctl::Command23 : ctl::Command22);  // CLEAR-WRITE
+        row_of_100();
+        expect_levels(levels(trace_b, taken), {-75, -70, none, -50});
+        expect_levels(levels(trace_b, {}), {-50, -50, -50, -50});
+        panel().click(trace_b ? ctl::Command19 : ctl::Command18);  // VIEW
+        row_of_100();
+        expect_levels(levels(trace_b, taken), {-50, -50, -50, -50});
     }
 }
 

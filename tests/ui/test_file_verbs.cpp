@@ -778,6 +778,17 @@ TEST_F(FileVerbs, ARecordingReadsInTheFrequenciesAndLevelsOfItsSettings)
     EXPECT_EQ(units->unit, "dBm");
     EXPECT_DOUBLE_EQ(units->mhz.front(), 1150.0);
     EXPECT_NEAR(units->mhz.back(), 1250.0, 1e-9) << "the axis reads 1150 to 1250 MHz";
+    // Each count asked for reads the same frequencies, a narrow one after a
+    // wide one and a wider one after that: the settings opened once serve
+    // them all, and one wider than any sweep opens them again.
+    const std::vector<double> wide = units->mhz;
+    for (const std::size_t cells : {3, 501, 800}) {
+        const ktr::SweepUnits* u = reading.units(reading.index().settings_of(0), cells);
+        ASSERT_NE(u, nullptr);
+        ASSERT_EQ(u->mhz.size(), cells);
+        for (std::size_t i = 0; i < std::min<std::size_t>(cells, wide.size()); ++i)
+            ASSERT_EQ(u->mhz[i], wide[i]) << cells << " cells, cell " << i;
+    }
 
     // check over every sweep, each in its own settings: a limit 1 dB above
     // the highest level of the part at 1200 MHz passes that part with a
