@@ -61,23 +61,19 @@ auto with_drawn_levels(const InstrumentState& s, bool trace_b, double level0, do
     const TraceMode mode = trace_mode(trace_b ? s.display_b : s.display_a);
     if (mode == mode_blank) return use([](std::size_t) { return no_level; });
     const auto level = [level0, per_unit](double v) { return v != 0 ? level0 + v * per_unit : no_level; };
-    if (mode == mode_clear_write && !taken.empty()) {
+    const auto with_taken = [&](auto row_level) {
+        if (mode != mode_clear_write || taken.empty()) return use(row_level);
         std::array<double, 256> table;
         for (int v = 0; v < 256; ++v) table[static_cast<std::size_t>(v)] = level(v);
-        const std::size_t n = taken.size();
-        if (trace_b)
-            return use([&table, taken, n, &row = s.trace_b, level](std::size_t i) {
-                return i < n ? table[taken[i]] : level(row[static_cast<int>(i)]);
-            });
-        return use([&table, taken, n, &row = s.trace_a, level](std::size_t i) {
-            return i < n ? table[taken[i]] : level(row[static_cast<int>(i)].number());
+        return use([&table, bytes = taken.data(), n = taken.size(), row_level](std::size_t i) {
+            return i < n ? table[bytes[i]] : row_level(i);
         });
-    }
+    };
     if (trace_b && mode == mode_clear_write)
-        return use([&row = s.trace_b, level](std::size_t i) { return level(row[static_cast<int>(i)]); });
+        return with_taken([&row = s.trace_b, level](std::size_t i) { return level(row[static_cast<int>(i)]); });
     const VariantRow& row = trace_b ? s.stored_b : mode == mode_clear_write ? s.trace_a : s.stored_a;
     // unset reads as 0
-    return use([&row, level](std::size_t i) { return level(row[static_cast<int>(i)].number()); });
+    return with_taken([&row, level](std::size_t i) { return level(row[static_cast<int>(i)].number()); });
 }
 
 // The level a marker at bar position p reads on the trace under it: trace

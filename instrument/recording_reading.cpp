@@ -54,20 +54,15 @@ bool RecordingReading::open(const std::string& path, std::string_view use, std::
     units_.clear();
     refused_.clear();
     opened_.clear();
-    widest_.clear();
-    // The longest sweep under each kind of settings record, in bytes (the
-    // closing 0 included): a picture asks for a cell for every byte.
-    const auto& records = index_.settings;
-    std::size_t next = 0;
-    std::size_t* widest = nullptr;
-    for (std::size_t k = 0; k < index_.sizes.size(); ++k) {
-        bool moved = false;
-        while (next < records.size() && records[next].from_sweep <= k) {
-            ++next;
-            moved = true;
-        }
-        if (moved) widest = &widest_[settings_key(records[next - 1].bytes)];
-        if (widest) *widest = std::max<std::size_t>(*widest, index_.sizes[k]);
+    // The longest sweep under each settings record, then under each kind,
+    // in bytes (the closing 0 included): a picture asks for a cell for
+    // every byte.
+    std::vector<std::size_t> widest(index_.settings.size(), 0);
+    for (std::size_t k = 0; k < index_.sizes.size(); ++k)
+        if (const auto r = index_.settings_of(k)) widest[*r] = std::max<std::size_t>(widest[*r], index_.sizes[k]);
+    for (std::size_t r = 0; r < widest.size(); ++r) {
+        Opened& kind = opened_[settings_key(index_.settings[r].bytes)];
+        kind.widest = std::max(kind.widest, widest[r]);
     }
     return true;
 }
@@ -105,11 +100,9 @@ const SweepUnits* RecordingReading::units(std::optional<std::size_t> settings, s
     auto& kept = units_[{*settings, cells}];
     if (!kept && !refused_.contains(*settings)) {
         const std::vector<std::uint8_t>& bytes = index_.settings[*settings].bytes;
-        const std::string key = settings_key(bytes);
-        Opened& opened = opened_[key];
+        Opened& opened = opened_[settings_key(bytes)];
         if (opened.refused.empty() && (!opened.units || opened.cells < cells)) {
-            const auto widest = widest_.find(key);
-            const std::size_t want = std::max(cells, widest == widest_.end() ? 0 : widest->second);
+            const std::size_t want = std::max(cells, opened.widest);
             std::string problem;
             if (!instrument_) instrument_ = instrument_source_(problem);
             const SetupRecord record = recording_settings(bytes);

@@ -109,13 +109,13 @@ private:
     // a part whose longest sweep lies under other settings) opens them
     // again.
     struct Opened {
-        std::size_t cells = 0;
+        std::size_t widest = 0;  // the longest sweep under any record of the kind, in bytes
+        std::size_t cells = 0;   // the cells opened for
         std::optional<SweepUnits> units;
         std::string refused;
     };
-    // Both by the record's bytes.
+    // By the record's bytes.
     std::map<std::string, Opened> opened_;
-    std::map<std::string, std::size_t> widest_;
     // The units handed out, by settings record and cell count.
     std::map<std::pair<std::size_t, std::size_t>, std::optional<SweepUnits>> units_;
     std::map<std::size_t, std::string> refused_;

@@ -3,7 +3,6 @@
 #include <QFileInfo>
 #include <QString>
 
-#include <chrono>
 
 #include "display/markers.h"
 #include "display/sample_readout.h"
